@@ -73,7 +73,7 @@ TEST(VirtualKeys, KeysymLookups) {
     EXPECT_EQ(virtualKeyFromKeysym('&'), 0);
     EXPECT_EQ(virtualKeyFromKeysym(';'), 0);
     EXPECT_EQ(virtualKeyFromKeysym(0xE9), 0);   // eacute
-    EXPECT_EQ(virtualKeyFromKeysym(0x6C1), 0);  // Cyrillic_ef
+    EXPECT_EQ(virtualKeyFromKeysym(0x6C1), 0);  // Cyrillic_a
     EXPECT_EQ(virtualKeyFromKeysym(0xFFBE), 0); // F1 is a fixed key, not a symbol
 }
 
