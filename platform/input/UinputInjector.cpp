@@ -1,16 +1,23 @@
 // Injection through a virtual keyboard-and-mouse device on /dev/uinput. The
 // kernel delivers its events like those of a real device, so they reach X11,
-// Wayland compositors and the console alike.
+// Wayland compositors and the console alike. The compositor or X server applies
+// its keyboard layout to them, so letters and digits go to the keys that type
+// them in the session's layout.
 
 #include "platform/input/InputBackends.h"
 #include "platform/input/KeyMap.h"
+#include "platform/input/LayoutTyping.h"
+#include "platform/input/SessionLayout.h"
+#include "platform/input/X11Keymap.h"
 
 #include <fcntl.h>
 #include <linux/uinput.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <bitset>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 
@@ -18,9 +25,16 @@ namespace vux {
 
 namespace {
 
-class UinputInjector final : public InputInjector {
+// Where the layout comes from: the X server when there is one (XWayland
+// included), as it follows switches; else the layout the session names.
+struct SessionKeymap {
+    std::unique_ptr<X11Keymap> x11;
+    std::unique_ptr<LayoutKeys> named;
+};
+
+class UinputInjector final : public InputInjector, private KeySink {
 public:
-    explicit UinputInjector(int fd) : fd_(fd) {}
+    UinputInjector(int fd, SessionKeymap keymap) : fd_(fd), keymap_(std::move(keymap)) {}
     ~UinputInjector() override {
         ioctl(fd_, UI_DEV_DESTROY);
         close(fd_);
@@ -29,9 +43,15 @@ public:
     UinputInjector& operator=(const UinputInjector&) = delete;
 
     void keybdEvent(uint8_t vk, uint8_t scan, uint32_t flags) override {
-        const uint16_t key = linuxKeyCode(vk, scan, (flags & kKeyEventExtendedKey) != 0);
-        if (key != 0)
-            emit(key, (flags & kKeyEventKeyUp) == 0);
+        std::lock_guard guard(typingLock_);
+        layout_ = keymap_.named.get();
+        group_ = 0;
+        if (keymap_.x11) {
+            keymap_.x11->update();
+            layout_ = keymap_.x11->layout();
+            group_ = keymap_.x11->group();
+        }
+        typing_.keybdEvent(vk, scan, flags, layout_, group_, *this);
     }
 
     void mouseEvent(uint32_t flags) override {
@@ -41,6 +61,21 @@ public:
     }
 
 private:
+    void key(uint16_t linuxKey, bool down) override { emit(linuxKey, down); }
+
+    // A virtual keyboard cannot add symbols to the compositor's layout.
+    uint16_t spareKeyFor(uint32_t keysym) override {
+        if (keysym < reported_.size() && !reported_[keysym]) {
+            reported_[keysym] = true;
+            const std::string name = layout_ != nullptr ? layout_->layoutName(group_) : "";
+            std::fprintf(stderr,
+                         "VUX_GMouse: the keyboard layout \"%s\" has no key for '%c'; it is "
+                         "skipped.\n",
+                         name.c_str(), static_cast<char>(keysym));
+        }
+        return 0;
+    }
+
     void emit(uint16_t code, bool down) {
         input_event events[2] = {};
         events[0].type = EV_KEY;
@@ -59,6 +94,14 @@ private:
 
     int fd_;
     std::mutex writeLock_;
+    // Held across a whole key event: the typing state and the layout are the
+    // executor's and the close sequence's alike.
+    std::mutex typingLock_;
+    SessionKeymap keymap_;
+    LayoutTyping typing_;
+    const LayoutKeys* layout_ = nullptr;
+    uint32_t group_ = 0;
+    std::bitset<128> reported_; // symbols already named on stderr (only ASCII ones mean keys)
 };
 
 bool setBit(int fd, unsigned long request, int bit) {
@@ -93,7 +136,14 @@ std::unique_ptr<InputInjector> makeUinputInjector() {
         close(fd);
         return nullptr;
     }
-    return std::make_unique<UinputInjector>(fd);
+    SessionKeymap keymap;
+    keymap.x11 = X11Keymap::connect();
+    if (!keymap.x11) {
+        keymap.named = LayoutKeys::compile(sessionLayoutNames());
+        if (!keymap.named)
+            keymap.named = LayoutKeys::compile({"", "", "us", "", ""});
+    }
+    return std::make_unique<UinputInjector>(fd, std::move(keymap));
 }
 
 } // namespace vux
