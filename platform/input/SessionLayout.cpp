@@ -29,8 +29,7 @@ std::string_view unquote(std::string_view s) {
 }
 
 // Calls f(key, value) for each "key<separator>value" line.
-template <typename F>
-void forEachLine(std::string_view text, char separator, F&& f) {
+template <typename F> void forEachLine(std::string_view text, char separator, F&& f) {
     while (!text.empty()) {
         const auto end = text.find('\n');
         const std::string_view line = text.substr(0, end);
@@ -82,8 +81,9 @@ std::optional<LayoutNames> layoutFromGnomeSources(std::string_view text) {
             continue;
         const auto plus = id.find('+');
         layouts += (first ? "" : ",") + std::string(id.substr(0, plus));
-        variants += (first ? "" : ",") +
-                    (plus == std::string_view::npos ? std::string() : std::string(id.substr(plus + 1)));
+        variants +=
+            (first ? "" : ",") +
+            (plus == std::string_view::npos ? std::string() : std::string(id.substr(plus + 1)));
         first = false;
     }
     names.layout = layouts;
@@ -151,10 +151,10 @@ std::optional<LayoutNames> layoutFromDefaultKeyboard(std::string_view text) {
 }
 
 LayoutNames sessionLayoutNames() {
-    if (const auto text = runText(QStringLiteral("gsettings"),
-                                  {QStringLiteral("get"),
-                                   QStringLiteral("org.gnome.desktop.input-sources"),
-                                   QStringLiteral("sources")}))
+    if (const auto text =
+            runText(QStringLiteral("gsettings"),
+                    {QStringLiteral("get"), QStringLiteral("org.gnome.desktop.input-sources"),
+                     QStringLiteral("sources")}))
         if (auto names = layoutFromGnomeSources(*text))
             return *names;
     const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);

@@ -29,10 +29,9 @@ std::unique_ptr<X11Keymap> X11Keymap::connect() {
     xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
     uint8_t eventBase = 0;
     if (xcb_connection_has_error(connection) != 0 ||
-        !xkb_x11_setup_xkb_extension(connection, XKB_X11_MIN_MAJOR_XKB_VERSION,
-                                     XKB_X11_MIN_MINOR_XKB_VERSION,
-                                     XKB_X11_SETUP_XKB_EXTENSION_NO_FLAGS, nullptr, nullptr,
-                                     &eventBase, nullptr)) {
+        !xkb_x11_setup_xkb_extension(
+            connection, XKB_X11_MIN_MAJOR_XKB_VERSION, XKB_X11_MIN_MINOR_XKB_VERSION,
+            XKB_X11_SETUP_XKB_EXTENSION_NO_FLAGS, nullptr, nullptr, &eventBase, nullptr)) {
         xcb_disconnect(connection);
         return nullptr;
     }
@@ -44,8 +43,8 @@ std::unique_ptr<X11Keymap> X11Keymap::connect() {
     const xcb_xkb_select_events_details_t details{};
     xcb_discard_reply(connection,
                       xcb_xkb_select_events_aux_checked(
-                          connection, static_cast<xcb_xkb_device_spec_t>(device), kWatchedEvents,
-                          0, kWatchedEvents, kWatchedMapParts, kWatchedMapParts, &details)
+                          connection, static_cast<xcb_xkb_device_spec_t>(device), kWatchedEvents, 0,
+                          kWatchedEvents, kWatchedMapParts, kWatchedMapParts, &details)
                           .sequence);
     auto keymap = std::unique_ptr<X11Keymap>(new X11Keymap(connection, device, eventBase));
     keymap->update();
@@ -84,7 +83,7 @@ void X11Keymap::update() {
     if (context == nullptr)
         return;
     if (xkb_keymap* keymap = xkb_x11_keymap_new_from_device(context, connection_, device_,
-                                                           XKB_KEYMAP_COMPILE_NO_FLAGS)) {
+                                                            XKB_KEYMAP_COMPILE_NO_FLAGS)) {
         layout_ = std::make_unique<LayoutKeys>(keymap);
         xkb_keymap_unref(keymap);
     }

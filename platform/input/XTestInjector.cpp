@@ -101,17 +101,19 @@ private:
         int first = 0, last = 0;
         XDisplayKeycodes(display_, &first, &last);
         int perKey = 0;
-        KeySym* syms = XGetKeyboardMapping(display_, static_cast<KeyCode>(first), last - first + 1,
-                                           &perKey);
+        KeySym* syms =
+            XGetKeyboardMapping(display_, static_cast<KeyCode>(first), last - first + 1, &perKey);
         if (syms == nullptr)
             return 0;
         unsigned found = 0;
         // From the top: the low keycodes are the keys of real keyboards.
         for (int kc = last; kc > first && found == 0; --kc) {
             const KeySym* row = syms + static_cast<ptrdiff_t>(kc - first) * perKey;
-            const bool empty = std::all_of(row, row + perKey, [](KeySym s) { return s == NoSymbol; });
-            const bool ours = std::any_of(spares_.begin(), spares_.end(),
-                                          [&](const SpareKey& s) { return s.keycode == unsigned(kc); });
+            const bool empty =
+                std::all_of(row, row + perKey, [](KeySym s) { return s == NoSymbol; });
+            const bool ours = std::any_of(spares_.begin(), spares_.end(), [&](const SpareKey& s) {
+                return s.keycode == unsigned(kc);
+            });
             if (empty && !ours)
                 found = static_cast<unsigned>(kc);
         }

@@ -15,6 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <X11/XKBlib.h>
+#include <X11/Xlib.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <sstream>
@@ -73,6 +76,8 @@ constexpr long kWorstErrorMs = 50;
 constexpr int kCtrlCButton = 4;
 constexpr int kMacroButton = 5;
 constexpr int kRepeatButton = 6;
+constexpr int kCtrlAButton = 7;
+constexpr int kTypeButton = 8;
 const std::string kCtrlDown = "key down 37"; // KEY_LEFTCTRL 29 + 8
 const std::string kCtrlUp = "key up 37";
 const std::string kCDown = "key down 54"; // KEY_C 46 + 8
@@ -175,13 +180,23 @@ protected:
         repeat.events[1] = {0x42, kActionUp};
         repeat.delays[0] = 15;
         repeat.delays[1] = 15;
-        table.macroCount = static_cast<int16_t>(repeatIndex + 1);
+        typeIndex = repeatIndex + 1;
+        MacroSlot& type = table.entries[static_cast<std::size_t>(typeIndex)];
+        type = MacroSlot{};
+        setMacroName(type, "Type azerty");
+        for (char letter : std::string("AZERTY")) {
+            type.events[type.eventCount] = {static_cast<uint8_t>(letter), kActionDown};
+            type.delays[type.eventCount++] = 5;
+            type.events[type.eventCount] = {static_cast<uint8_t>(letter), kActionUp};
+            type.delays[type.eventCount++] = 5;
+        }
+        table.macroCount = static_cast<int16_t>(typeIndex + 1);
         ASSERT_TRUE(saveMacroFile(table, box->folder() + "/Macro_EN.dat"));
     }
 
     void writeConfig() {
         std::string ini = "[Init]\r\nCurConfig=1\r\nVER_SEL=1\r\n[Config1]\r\n";
-        const int keys[8] = {1, 2, 3, 31, 41 + macroIndex, 41 + repeatIndex, 5, 13};
+        const int keys[8] = {1, 2, 3, 31, 41 + macroIndex, 41 + repeatIndex, 33, 41 + typeIndex};
         for (int i = 0; i < 8; ++i)
             ini += "K" + std::to_string(i + 1) + "=" + std::to_string(keys[i]) + "\r\n";
         ini += "WHEEL_STATUS=0\r\nMACRO_MODE2=0\r\nDPI_LEVEL=1\r\nDPI_SET1=0\r\nDPI_SET2=1\r\nDPI_"
@@ -199,6 +214,19 @@ protected:
         return parseEvents(watchLines->lines(), from);
     }
 
+    // Clicks a button until its action starts: a press that comes while the
+    // executor still finishes the previous action is dropped. Then waits for
+    // count events.
+    std::vector<XEventSeen> clickUntilEvents(int button, std::size_t count) {
+        const std::size_t from = watchLines->lines().size();
+        for (int attempt = 0; attempt < 10; ++attempt) {
+            clickButton(button);
+            if (!eventsSince(from, 1, 2000).empty())
+                break;
+        }
+        return eventsSince(from, count, 20000);
+    }
+
     int argc = 1;
     char arg0[8] = "test";
     char* argv[2] = {arg0, nullptr};
@@ -213,6 +241,7 @@ protected:
     MacroTable table;
     int macroIndex = -1;
     int repeatIndex = -1;
+    int typeIndex = -1;
 };
 
 std::vector<std::string> names(const std::vector<XEventSeen>& events) {
@@ -308,6 +337,86 @@ TEST_F(EngineX11, SecondPressStopsARepeatingMacro) {
             << events[i].what; // B = 48 + 8
     EXPECT_LT(firstCtrl, 200u);
     std::printf("repeating macro stopped after %zu events\n", firstCtrl);
+}
+
+// The keyboard layout of the server, set with setxkbmap and switched by group
+// lock while the program runs; put back to US when the test ends.
+class ServerLayout {
+public:
+    ServerLayout() : display_(XOpenDisplay(nullptr)) {}
+    ~ServerLayout() {
+        set({"us"});
+        XCloseDisplay(display_);
+    }
+    bool set(const QStringList& args) {
+        QProcess p;
+        p.start(QStringLiteral("setxkbmap"), args);
+        return p.waitForFinished(20000) && p.exitStatus() == QProcess::NormalExit &&
+               p.exitCode() == 0;
+    }
+    void lockGroup(unsigned group) {
+        XkbLockGroup(display_, XkbUseCoreKbd, group);
+        XSync(display_, False);
+    }
+    // What each key of the events types in the layout and group in force,
+    // as any X client reads it: "Control_L down", "a up".
+    std::vector<std::string> typed(const std::vector<XEventSeen>& events) {
+        XkbStateRec state{};
+        XkbGetState(display_, XkbUseCoreKbd, &state);
+        std::vector<std::string> out;
+        for (const auto& e : events) {
+            std::istringstream in(e.what);
+            std::string kind, dir;
+            unsigned keycode = 0;
+            in >> kind >> dir >> keycode;
+            // Keys with one group (the modifiers) keep it in every group.
+            KeySym sym =
+                XkbKeycodeToKeysym(display_, static_cast<KeyCode>(keycode), state.group, 0);
+            if (sym == NoSymbol)
+                sym = XkbKeycodeToKeysym(display_, static_cast<KeyCode>(keycode), 0, 0);
+            const char* name = XKeysymToString(sym);
+            out.push_back(std::string(name != nullptr ? name : "?") + " " + dir);
+        }
+        return out;
+    }
+
+private:
+    Display* display_;
+};
+
+TEST_F(EngineX11, LettersAndShortcutsFollowTheLayoutInForce) {
+    ServerLayout layout;
+    const std::vector<std::string> ctrlA{"Control_L down", "a down", "a up", "Control_L up"};
+    std::vector<std::string> azerty;
+    for (const char* letter : {"a", "z", "e", "r", "t", "y"})
+        for (const char* dir : {" down", " up"})
+            azerty.push_back(std::string(letter) + dir);
+
+    struct Case {
+        QStringList setxkbmap;
+        int lockGroup;
+        std::string aKey; // the key that types a: not the US position on AZERTY
+    } cases[] = {
+        {{"us"}, -1, "key down 38"},
+        {{"fr"}, -1, "key down 24"},
+        {{"de"}, -1, "key down 38"},
+        // Two layouts, the second locked while the program runs.
+        {{"-layout", "us,fr"}, 1, "key down 24"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.setxkbmap.join(' ').toStdString());
+        ASSERT_TRUE(layout.set(c.setxkbmap));
+        if (c.lockGroup >= 0)
+            layout.lockGroup(static_cast<unsigned>(c.lockGroup));
+
+        auto events = clickUntilEvents(kCtrlAButton, ctrlA.size());
+        ASSERT_EQ(events.size(), ctrlA.size());
+        EXPECT_EQ(layout.typed(events), ctrlA);
+        EXPECT_EQ(events[1].what, c.aKey);
+
+        events = clickUntilEvents(kTypeButton, azerty.size());
+        EXPECT_EQ(layout.typed(events), azerty);
+    }
 }
 
 } // namespace
