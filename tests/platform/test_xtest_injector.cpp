@@ -4,13 +4,17 @@
 #include "platform/input/InputBackends.h"
 #include "platform/input/KeyMap.h"
 
-// Xlib's macros (None, Bool) break GoogleTest's headers; they come after it.
+#include <QProcess>
+
+// Xlib's macros (None, Bool) break GoogleTest's and Qt's headers; they come after them.
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
+#include <X11/keysym.h>
 
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace vux {
 namespace {
@@ -105,6 +109,59 @@ TEST_F(XTestInjectorTest, KeysWithoutAnXKeycodeAreIgnored) {
     injector->mouseEvent(0x0001);   // not a button flag
     XQueryKeymap(observer, after);
     EXPECT_EQ(std::memcmp(before, after, sizeof before), 0);
+}
+
+bool setLayout(const QString& layouts) {
+    QProcess p;
+    p.start(QStringLiteral("setxkbmap"), {QStringLiteral("-layout"), layouts});
+    return p.waitForFinished(20000) && p.exitCode() == 0;
+}
+
+// The keycodes down now that were not in before.
+std::vector<unsigned> newlyDown(Display* display, const char (&before)[32]) {
+    char now[32] = {};
+    XQueryKeymap(display, now);
+    std::vector<unsigned> out;
+    for (unsigned kc = 0; kc < 256; ++kc)
+        if ((now[kc / 8] & (1 << (kc % 8))) != 0 && (before[kc / 8] & (1 << (kc % 8))) == 0)
+            out.push_back(kc);
+    return out;
+}
+
+// The first keysym of a keycode as the server has it now (Xlib's copy of the
+// keymap is only refreshed by event handling, which this client does not do).
+KeySym serverKeysym(Display* display, unsigned keycode) {
+    int perKey = 0;
+    KeySym* syms = XGetKeyboardMapping(display, static_cast<KeyCode>(keycode), 1, &perKey);
+    const KeySym sym = syms != nullptr && perKey > 0 ? syms[0] : NoSymbol;
+    XFree(syms);
+    return sym;
+}
+
+TEST_F(XTestInjectorTest,
+       RussianLayoutInForceTypesLatinTextOnASpareKeyAndShortcutsOnTheirLatinKey) {
+    ASSERT_TRUE(setLayout(QStringLiteral("ru,us")));
+    char before[32] = {};
+    XQueryKeymap(observer, before);
+
+    injector->keybdEvent('A', 0, 0);
+    const auto spare = newlyDown(observer, before);
+    ASSERT_EQ(spare.size(), 1u);
+    EXPECT_EQ(serverKeysym(observer, spare[0]), static_cast<KeySym>(XK_a));
+    injector->keybdEvent('A', 0, kKeyEventKeyUp);
+    EXPECT_TRUE(newlyDown(observer, before).empty());
+
+    // Ctrl+C: the key of C on the US layout, as toolkits match shortcuts.
+    injector->keybdEvent(0x11, 0, 0);
+    injector->keybdEvent('C', 0, 0);
+    EXPECT_TRUE(keyDown(54));
+    injector->keybdEvent('C', 0, kKeyEventKeyUp);
+    injector->keybdEvent(0x11, 0, kKeyEventKeyUp);
+
+    // The spare key is given back when the injector goes.
+    injector.reset();
+    EXPECT_EQ(serverKeysym(observer, spare[0]), static_cast<KeySym>(NoSymbol));
+    ASSERT_TRUE(setLayout(QStringLiteral("us")));
 }
 
 TEST(InputInjectorFactory, PicksABackendOrTheNoOpOne) {
