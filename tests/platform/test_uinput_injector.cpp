@@ -3,6 +3,7 @@
 
 #include "platform/input/InputBackends.h"
 #include "platform/input/KeyMap.h"
+#include "platform/input/SessionLayout.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -100,6 +101,41 @@ TEST(UinputInjector, InjectedKeysAndButtonsComeOutOfTheDevice) {
         EXPECT_EQ(events[i].code, expected[i].first) << i;
         EXPECT_EQ(events[i].value, expected[i].second) << i;
     }
+}
+
+TEST(UinputInjector, LettersGoToTheKeysOfTheSessionLayout) {
+    if (access("/dev/uinput", W_OK) != 0)
+        GTEST_SKIP() << "/dev/uinput is not writable here";
+    // Without an X server the layout comes from the session's settings; the
+    // environment names it when no desktop setting does.
+    const char* display = std::getenv("DISPLAY");
+    const std::string savedDisplay = display ? display : "";
+    unsetenv("DISPLAY");
+    setenv("XKB_DEFAULT_LAYOUT", "fr", 1);
+    const bool french = sessionLayoutNames().layout == "fr";
+    auto injector = french ? makeUinputInjector() : nullptr;
+    unsetenv("XKB_DEFAULT_LAYOUT");
+    if (!savedDisplay.empty())
+        setenv("DISPLAY", savedDisplay.c_str(), 1);
+    if (!french)
+        GTEST_SKIP() << "the desktop names a layout of its own";
+    ASSERT_NE(injector, nullptr);
+    int fd = -1;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while ((fd = openVirtualDevice()) < 0 && std::chrono::steady_clock::now() < deadline)
+        poll(nullptr, 0, 20);
+    if (fd < 0)
+        GTEST_SKIP() << "the virtual device's event node is not readable here";
+
+    injector->keybdEvent(0x11, 0, 0);
+    injector->keybdEvent('A', 0, 0); // on AZERTY, the key of Q
+    injector->keybdEvent('A', 0, kKeyEventKeyUp);
+    injector->keybdEvent(0x11, 0, kKeyEventKeyUp);
+    const auto events = readKeyEvents(fd, 4);
+    close(fd);
+    ASSERT_EQ(events.size(), 4u);
+    EXPECT_EQ(events[1].code, KEY_Q);
+    EXPECT_EQ(events[1].value, 1);
 }
 
 TEST(UinputInjector, UnavailableDeviceGivesNoInjector) {
