@@ -28,22 +28,44 @@ std::string_view unquote(std::string_view s) {
     return s;
 }
 
-// Calls f(key, value) for each "key<separator>value" line.
-template <typename F> void forEachLine(std::string_view text, char separator, F&& f) {
-    while (!text.empty()) {
-        const auto end = text.find('\n');
-        const std::string_view line = text.substr(0, end);
-        text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
-        const auto at = line.find(separator);
-        if (at != std::string_view::npos)
-            f(trim(line.substr(0, at)), trim(line.substr(at + 1)));
-    }
-}
-
 std::optional<LayoutNames> named(LayoutNames names) {
     if (names.layout.empty())
         return std::nullopt;
     return names;
+}
+
+// The keys under which one source keeps the four names.
+struct NameKeys {
+    std::string_view layout, model, variant, options;
+};
+
+// Reads the names from "key<separator>value" lines, quotes taken off; with a
+// section ("[Layout]"), only from the lines of that section.
+std::optional<LayoutNames> namesFromLines(std::string_view text, char separator,
+                                          const NameKeys& keys, std::string_view section = {}) {
+    LayoutNames names;
+    bool inSection = section.empty();
+    while (!text.empty()) {
+        const auto end = text.find('\n');
+        const std::string_view line = trim(text.substr(0, end));
+        text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
+        if (!section.empty() && line.starts_with('[')) {
+            inSection = line == section;
+            continue;
+        }
+        const auto at = line.find(separator);
+        if (!inSection || at == std::string_view::npos)
+            continue;
+        const std::string_view key = trim(line.substr(0, at));
+        std::string* field = key == keys.layout    ? &names.layout
+                             : key == keys.model   ? &names.model
+                             : key == keys.variant ? &names.variant
+                             : key == keys.options ? &names.options
+                                                   : nullptr;
+        if (field != nullptr)
+            *field = unquote(line.substr(at + 1));
+    }
+    return named(names);
 }
 
 std::optional<std::string> readTextFile(const QString& path) {
@@ -93,61 +115,15 @@ std::optional<LayoutNames> layoutFromGnomeSources(std::string_view text) {
 }
 
 std::optional<LayoutNames> layoutFromKxkbrc(std::string_view text) {
-    LayoutNames names;
-    bool inLayout = false;
-    while (!text.empty()) {
-        const auto end = text.find('\n');
-        const std::string_view line = trim(text.substr(0, end));
-        text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
-        if (line.starts_with('[')) {
-            inLayout = line == "[Layout]";
-            continue;
-        }
-        const auto at = line.find('=');
-        if (!inLayout || at == std::string_view::npos)
-            continue;
-        const std::string_view key = trim(line.substr(0, at));
-        const std::string value(trim(line.substr(at + 1)));
-        if (key == "LayoutList")
-            names.layout = value;
-        else if (key == "VariantList")
-            names.variant = value;
-        else if (key == "Model")
-            names.model = value;
-        else if (key == "Options")
-            names.options = value;
-    }
-    return named(names);
+    return namesFromLines(text, '=', {"LayoutList", "Model", "VariantList", "Options"}, "[Layout]");
 }
 
 std::optional<LayoutNames> layoutFromLocalectl(std::string_view text) {
-    LayoutNames names;
-    forEachLine(text, ':', [&](std::string_view key, std::string_view value) {
-        if (key == "X11 Layout")
-            names.layout = value;
-        else if (key == "X11 Model")
-            names.model = value;
-        else if (key == "X11 Variant")
-            names.variant = value;
-        else if (key == "X11 Options")
-            names.options = value;
-    });
-    return named(names);
+    return namesFromLines(text, ':', {"X11 Layout", "X11 Model", "X11 Variant", "X11 Options"});
 }
 
 std::optional<LayoutNames> layoutFromDefaultKeyboard(std::string_view text) {
-    LayoutNames names;
-    forEachLine(text, '=', [&](std::string_view key, std::string_view value) {
-        if (key == "XKBLAYOUT")
-            names.layout = unquote(value);
-        else if (key == "XKBMODEL")
-            names.model = unquote(value);
-        else if (key == "XKBVARIANT")
-            names.variant = unquote(value);
-        else if (key == "XKBOPTIONS")
-            names.options = unquote(value);
-    });
-    return named(names);
+    return namesFromLines(text, '=', {"XKBLAYOUT", "XKBMODEL", "XKBVARIANT", "XKBOPTIONS"});
 }
 
 LayoutNames sessionLayoutNames() {

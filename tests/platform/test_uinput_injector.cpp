@@ -71,17 +71,22 @@ std::vector<input_event> readKeyEvents(int fd, size_t count) {
     return events;
 }
 
+// The node appears once udev has made it; waits for it with a deadline. -1 if it did not.
+int waitForVirtualDevice() {
+    int fd = -1;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while ((fd = openVirtualDevice()) < 0 && std::chrono::steady_clock::now() < deadline)
+        poll(nullptr, 0, 20);
+    return fd;
+}
+
 TEST(UinputInjector, InjectedKeysAndButtonsComeOutOfTheDevice) {
     if (access("/dev/uinput", W_OK) != 0)
         GTEST_SKIP() << "/dev/uinput is not writable here";
     auto injector = makeUinputInjector();
     ASSERT_NE(injector, nullptr);
 
-    // The node appears once udev has made it; wait for it with a deadline.
-    int fd = -1;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while ((fd = openVirtualDevice()) < 0 && std::chrono::steady_clock::now() < deadline)
-        poll(nullptr, 0, 20);
+    const int fd = waitForVirtualDevice();
     if (fd < 0)
         GTEST_SKIP() << "the virtual device's event node is not readable here";
 
@@ -120,10 +125,7 @@ TEST(UinputInjector, LettersGoToTheKeysOfTheSessionLayout) {
     if (!french)
         GTEST_SKIP() << "the desktop names a layout of its own";
     ASSERT_NE(injector, nullptr);
-    int fd = -1;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while ((fd = openVirtualDevice()) < 0 && std::chrono::steady_clock::now() < deadline)
-        poll(nullptr, 0, 20);
+    const int fd = waitForVirtualDevice();
     if (fd < 0)
         GTEST_SKIP() << "the virtual device's event node is not readable here";
 
