@@ -69,10 +69,14 @@ void LayoutTyping::keybdEvent(uint8_t vk, uint8_t scan, uint32_t flags, const La
     else
         stroke = strokeFor(meaning.keysym, *layout, group);
     if (!stroke) {
-        const uint16_t spare = sink.spareKeyFor(meaning.keysym);
-        if (spare == 0)
+        uint16_t key = sink.spareKeyFor(meaning.keysym);
+        // A shortcut on a keymap with no Latin layout at all: the US position,
+        // which some toolkits fall back to; text is skipped instead.
+        if (key == 0 && shortcutHeld(layout))
+            key = meaning.linuxKey;
+        if (key == 0)
             return;
-        stroke = KeyStroke{spare};
+        stroke = KeyStroke{key};
     }
 
     // The level's modifiers are held for the press alone, so that they reach

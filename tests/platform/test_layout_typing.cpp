@@ -170,6 +170,15 @@ TEST(LayoutTyping, ShiftHeldByTheMacroIsNotPressedAgain) {
     EXPECT_EQ(sink.held, 0);
 }
 
+TEST(LayoutTyping, OnlyANonLatinLayoutSkipsTextButKeepsShortcutsAtTheirUsPosition) {
+    const auto layout = LayoutKeys::compile({"", "", "ru", "", ""});
+    ASSERT_NE(layout, nullptr);
+    LayoutTyping typing;
+    RecordingSink sink;
+    EXPECT_EQ(tap(typing, layout.get(), 'C', false, sink), Keys{});
+    EXPECT_EQ(tap(typing, layout.get(), 'C', true, sink), (Keys{KEY_LEFTCTRL, KEY_C}));
+}
+
 TEST(LayoutTyping, WithoutALayoutSymbolsKeepTheirUsPosition) {
     LayoutTyping typing;
     RecordingSink sink;
