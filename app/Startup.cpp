@@ -56,6 +56,7 @@ void initDialog(AppState& state, CVUX_GMouseDlg& dialog, Workers& workers) {
                                                      : QStringLiteral("/Macro_CN.dat"));
     if (!loadMacroFile(state, shell.macroFilePath.get()))
         dialog.showMessage(missingMacroFileMessage());
+    loadMenus(dialog.menus(), english);
 
     dialog.createFonts();
     shell.menuOpen = 0;
