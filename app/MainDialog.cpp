@@ -3,7 +3,6 @@
 #include "app/AboutDialog.h"
 #include "app/AppIcon.h"
 #include "app/AppState.h"
-#include "app/TrayMenu.h"
 #include "macros/MacroFile.h"
 #include "platform/ini/IniFile.h"
 #include "platform/shell/ProcessLauncher.h"
@@ -60,11 +59,11 @@ CVUX_GMouseDlg::CVUX_GMouseDlg(AppState& state, std::function<bool()> trayHostAv
         restoreWindow();
     };
     tray_.onMenuRequest = [this](QPoint at) {
-        if (!trayMenu_)
-            return;
         activateWindow();
-        trayMenu_->popup(at);
+        menus_.trayMenu.popup()->popup(at);
     };
+    connect(&menus_.trayMenu, &CVuxMenu::commandTriggered, this,
+            [this](int id) { trayCommand(id); });
 }
 
 CVUX_GMouseDlg::~CVUX_GMouseDlg() = default;
@@ -165,9 +164,7 @@ void CVUX_GMouseDlg::trayCommand(int id) {
 }
 
 void CVUX_GMouseDlg::loadMenus(bool english) {
-    trayMenu_ = loadTrayMenu(english);
-    connect(trayMenu_.get(), &QMenu::triggered, this,
-            [this](QAction* action) { trayCommand(action->data().toInt()); });
+    vux::loadMenus(menus_, english);
 }
 
 bool CVUX_GMouseDlg::onHeader(QPoint point) const {

@@ -5,6 +5,7 @@
 #include "app/Lifecycle.h"
 #include "app/TrayIcon.h"
 #include "ui/MainView.h"
+#include "ui/VuxMenu.h"
 
 #include <QFont>
 #include <QMenu>
@@ -43,6 +44,8 @@ public:
     AppState& state() { return state_; }
     // The skin, its painting and the pointer rules live in the view.
     MainView& view() { return *view_; }
+    // The macro editor's context menu and the tray menu, loaded for the language.
+    OwnerDrawnMenus& menus() { return menus_; }
     // Applies the view's outline to the window (unshaped without a mask).
     void applyShape();
     const Fonts& fonts() const { return fonts_; }
@@ -57,7 +60,6 @@ public:
     TrayIcon& tray() { return tray_; }
     // The tray menu's commands (show and exit, by the ids of either language).
     void trayCommand(int id);
-    QMenu* trayMenu() { return trayMenu_.get(); }
     // The two owner-drawn menus of the language, again on a language switch.
     void loadMenus(bool english);
 
@@ -110,8 +112,8 @@ private:
     AppState& state_;
     Fonts fonts_;
     std::unique_ptr<MainView> view_;
+    OwnerDrawnMenus menus_;
     TrayIcon tray_;
-    std::unique_ptr<QMenu> trayMenu_;
     bool closed_ = false;
 };
 

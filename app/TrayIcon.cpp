@@ -1,5 +1,7 @@
 #include "app/TrayIcon.h"
 
+#include "ui/VuxMenu.h"
+
 #include <QCursor>
 #include <QSystemTrayIcon>
 

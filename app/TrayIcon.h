@@ -11,17 +11,11 @@
 #include <memory>
 
 class QIcon;
-class QMenu;
 class QSystemTrayIcon;
 
 namespace vux {
 
-// Command ids of the tray menu's two items, by language.
-inline constexpr int kTrayShowEnglish = 32801;
-inline constexpr int kTrayExitEnglish = 32800;
-inline constexpr int kTrayShowChinese = 32837;
-inline constexpr int kTrayExitChinese = 32838;
-
+// The tray menu's commands (ids in ui/VuxMenu.h) by what they do.
 enum class TrayCommand { None, Show, Exit };
 TrayCommand trayCommandOf(int id);
 

@@ -12,7 +12,9 @@
 #include "tests/device/FakeHid.h"
 #include "tests/engine/RecordingInjector.h"
 #include "tests/settings/ProfileValues.h"
+#include "tests/ui/WidgetApp.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -32,23 +34,8 @@ using test::FeatureLog;
 using test::Injected;
 using test::RecordingInjector;
 
-// Destroyed when the tests end, before the exit handlers: Qt's input devices
-// must not outlive it into static destruction.
 QApplication& app() {
-    struct Environment : ::testing::Environment {
-        std::unique_ptr<QApplication> app;
-        void TearDown() override { app.reset(); }
-    };
-    static int argc = 1;
-    static char name[] = "test_main_dialog";
-    static char* argv[] = {name, nullptr};
-    static Environment* environment = [] {
-        auto* e = new Environment;
-        ::testing::AddGlobalTestEnvironment(e); // gtest owns it
-        e->app = std::make_unique<QApplication>(argc, argv);
-        return e;
-    }();
-    return *environment->app;
+    return test::widgetApp();
 }
 
 // Everything the close sequence touches, in one log, so that order shows.
@@ -189,10 +176,12 @@ protected:
         setMacroName(table.entries[0], macro);
         ASSERT_TRUE(saveMacroFile(table, dir.filePath(name)));
     }
+    // The tray menu's items as "caption=id", after the popup's own record.
     QStringList trayTexts() {
+        const CVuxMenu& menu = dialog->menus().trayMenu;
         QStringList texts;
-        for (QAction* a : dialog->trayMenu()->actions())
-            texts << a->text() + "=" + QString::number(a->data().toInt());
+        for (int i = 1; i < menu.itemCount(); ++i)
+            texts << menu.item(i).text + "=" + QString::number(menu.item(i).id);
         return texts;
     }
     int altReleases() {
@@ -208,7 +197,7 @@ TEST_F(Dialog, HidesToTheTrayAndComesBackByTheShowItemOrADoubleClick) {
     EXPECT_TRUE(dialog->tray().present());
     EXPECT_FALSE(dialog->isVisible());
 
-    dialog->trayCommand(kTrayShowEnglish);
+    dialog->menus().trayMenu.findCommand(kTrayShowEnglish)->trigger();
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_FALSE(dialog->isMinimized());
     EXPECT_FALSE(dialog->tray().present());
@@ -240,8 +229,11 @@ TEST_F(Dialog, TheExitItemOfEitherLanguageClosesOnce) {
         closes = 0;
         const int base = altReleases();
         reports->take();
+        dialog->loadMenus(id == kTrayExitEnglish);
         dialog->hideToTray();
-        dialog->trayCommand(id);
+        QAction* exit = dialog->menus().trayMenu.findCommand(id);
+        ASSERT_NE(exit, nullptr);
+        exit->trigger();
         EXPECT_EQ(closes, 1);
         EXPECT_TRUE(dialog->closed());
         EXPECT_FALSE(dialog->tray().present());
