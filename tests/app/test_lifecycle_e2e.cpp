@@ -5,6 +5,7 @@
 #include "platform/ini/IniFile.h"
 #include "tests/support/ProcessLines.h"
 #include "tests/support/ProgramSandbox.h"
+#include "tests/support/RunCommand.h"
 #include "ui/SkinLayout.h"
 
 #include <QCoreApplication>
@@ -25,17 +26,7 @@ using test::ProgramSandbox;
 const QString kEnglishTitle = QStringLiteral("TESK GAMING MOUSE");
 const QString kChineseTitle = QStringLiteral("Vand Rox宏编程游戏鼠标驱动");
 
-// Runs a short command and gives its standard output, trimmed.
-QString run(const QString& program, const QStringList& args, int timeoutMs = 30000) {
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(timeoutMs)) {
-        p.kill();
-        p.waitForFinished();
-        return {};
-    }
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-}
+using test::run;
 
 // The first visible window whose title is exactly title, waiting up to timeoutMs.
 QString visibleWindow(const QString& title, int timeoutMs = 30000) {

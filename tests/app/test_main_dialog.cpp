@@ -18,8 +18,10 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -323,6 +325,27 @@ TEST_F(Dialog, WindowMenuOffersTheAboutItem) {
     });
     dialog->showWindowMenu(dialog->mapToGlobal(QPoint(10, 10)));
     EXPECT_TRUE(items.contains("&About VUX_GMouse...")) << items.join(", ").toStdString();
+}
+
+TEST_F(Dialog, AltSpaceAndARightClickOnTheHeaderOpenTheWindowMenu) {
+    const QPoint header(300, 30);
+    const QPoint page(300, 300);
+    const auto rightClick = [&](QPoint at) {
+        QMouseEvent press(QEvent::MouseButtonPress, at, dialog->mapToGlobal(at), Qt::RightButton,
+                          Qt::RightButton, Qt::NoModifier);
+        QApplication::sendEvent(dialog.get(), &press);
+    };
+    int menus = 0;
+    whenOpened([&](QWidget*) { ++menus; });
+    QKeyEvent altSpace(QEvent::KeyPress, Qt::Key_Space, Qt::AltModifier);
+    QApplication::sendEvent(dialog.get(), &altSpace);
+    EXPECT_EQ(menus, 1);
+    whenOpened([&](QWidget*) { ++menus; });
+    rightClick(header);
+    EXPECT_EQ(menus, 2);
+    rightClick(page); // below the header: no menu, nothing waits
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_EQ(menus, 2);
 }
 
 } // namespace

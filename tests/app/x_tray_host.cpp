@@ -9,6 +9,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <array>
 #include <cstdio>
 #include <set>
 
@@ -17,6 +18,18 @@ namespace {
 constexpr long kRequestDock = 0;
 constexpr int kIconSize = 24;
 constexpr long kXembedEmbeddedNotify = 0;
+
+// A 32-bit client message to window.
+void sendMessage(Display* d, Window window, Atom type, long mask, std::array<long, 4> data) {
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = window;
+    e.xclient.message_type = type;
+    e.xclient.format = 32;
+    for (std::size_t i = 0; i < data.size(); ++i)
+        e.xclient.data.l[i] = data[i];
+    XSendEvent(d, window, False, mask, &e);
+}
 
 void say(const char* what, Window window) {
     std::printf("%s 0x%lx\n", what, window);
@@ -54,15 +67,8 @@ int main() {
         std::fprintf(stderr, "x_tray_host: another tray owns the selection\n");
         return 1;
     }
-    XEvent announce{};
-    announce.xclient.type = ClientMessage;
-    announce.xclient.window = root;
-    announce.xclient.message_type = manager;
-    announce.xclient.format = 32;
-    announce.xclient.data.l[0] = CurrentTime;
-    announce.xclient.data.l[1] = static_cast<long>(selection);
-    announce.xclient.data.l[2] = static_cast<long>(tray);
-    XSendEvent(d, root, False, StructureNotifyMask, &announce);
+    sendMessage(d, root, manager, StructureNotifyMask,
+                {CurrentTime, static_cast<long>(selection), static_cast<long>(tray), 0});
     XFlush(d);
     std::printf("ready\n");
     std::fflush(stdout);
@@ -82,15 +88,8 @@ int main() {
                 XReparentWindow(d, icon, tray, x, 0);
                 XResizeWindow(d, icon, kIconSize, kIconSize);
                 XMapRaised(d, icon);
-                XEvent notify{};
-                notify.xclient.type = ClientMessage;
-                notify.xclient.window = icon;
-                notify.xclient.message_type = xembed;
-                notify.xclient.format = 32;
-                notify.xclient.data.l[0] = CurrentTime;
-                notify.xclient.data.l[1] = kXembedEmbeddedNotify;
-                notify.xclient.data.l[3] = static_cast<long>(tray);
-                XSendEvent(d, icon, False, NoEventMask, &notify);
+                sendMessage(d, icon, xembed, NoEventMask,
+                            {CurrentTime, kXembedEmbeddedNotify, 0, static_cast<long>(tray)});
                 XSync(d, False);
                 say("docked", icon);
             } else if (e.type == DestroyNotify && icons.erase(e.xdestroywindow.window)) {
