@@ -60,6 +60,7 @@ protected:
     QCoreApplication app{argc, argv};
     std::unique_ptr<ProgramSandbox> box;
     std::vector<std::unique_ptr<QProcess>> helpers;
+    QProcess* mouseProcess = nullptr;
     std::unique_ptr<ProcessLines> mouse;
     std::unique_ptr<ProcessLines> tray;
     QProcess* program = nullptr;
@@ -71,8 +72,8 @@ protected:
         box = std::make_unique<ProgramSandbox>(QStringLiteral(VUX_PROGRAM_PATH));
         box->copyDeliveredData();
         writeConfig(1);
-        QProcess& m = helper(QStringLiteral(VUX_VIRTUAL_MOUSE_PATH));
-        mouse = std::make_unique<ProcessLines>(m);
+        mouseProcess = &helper(QStringLiteral(VUX_VIRTUAL_MOUSE_PATH));
+        mouse = std::make_unique<ProcessLines>(*mouseProcess);
         ASSERT_TRUE(mouse->waitFor("ready", 20000));
     }
 
@@ -219,6 +220,19 @@ TEST_F(LifecycleX11, HiddenInTheTrayRestoredBySecondStartAndEndedFromTheTrayMenu
     run("xdotool", {"key", "Down", "Down", "Return"});
     expectClosedWithNotice(from);
     EXPECT_TRUE(tray->waitFor("undocked", 20000)) << "the tray icon stays";
+}
+
+TEST_F(LifecycleX11, UnpluggingTheMouseWhileHiddenEndsWithoutTheCloseSequence) {
+    ASSERT_NO_FATAL_FAILURE(startTrayHost());
+    ASSERT_NO_FATAL_FAILURE(startProgram(true));
+    clickRow(13);
+    ASSERT_TRUE(tray->waitFor("docked", 20000));
+    const std::size_t from = mouse->mark();
+    mouseProcess->write("unplug\n");
+    ASSERT_TRUE(tray->waitFor("undocked", 20000)) << "the tray icon stays";
+    ASSERT_TRUE(program->waitForFinished(30000));
+    EXPECT_EQ(program->exitCode(), 0);
+    EXPECT_EQ(mouse->count("feature", from), 0) << "nothing is sent to a removed mouse";
 }
 
 TEST_F(LifecycleX11, LanguageSwitchSurvivesARestart) {
