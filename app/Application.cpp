@@ -15,9 +15,11 @@
 #include "platform/input/InputBackends.h"
 #include "platform/process/InstanceLock.h"
 #include "platform/process/ProgramPath.h"
+#include "platform/process/TerminationSignals.h"
 #include "platform/shell/SpawnLauncher.h"
 
 #include <QApplication>
+#include <QSessionManager>
 
 #include <memory>
 
@@ -75,16 +77,26 @@ int runApplication(int argc, char** argv) {
     };
     instance.listen([&dialog] { dialog.restoreWindow(); });
 
+    // A termination signal or the end of the desktop session ends the program
+    // through the close sequence too: no macro key stays down, the mouse gets
+    // its notice.
+    TerminationSignals termination;
+    QObject::connect(&termination, &TerminationSignals::terminationRequested, &dialog,
+                     [&dialog](int) { dialog.closeProgram(); });
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &dialog,
+                     [&dialog](QSessionManager&) { dialog.closeProgram(); });
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &dialog,
+                     [&dialog] { dialog.closeProgram(); });
+
     // Hot-plug notices, on this thread. The mouse's removal ends the program at
-    // once with status 0: the window (and with it the tray icon) goes without
-    // the close sequence, so nothing is sent to the mouse and the pointer speed
+    // once with status 0: the window and the tray icon go without the close
+    // sequence, so nothing is sent to the mouse and the pointer speed
     // stays as it is.
     hidBackend->watch([&](const hid::DeviceChange& change) {
         if (handleDeviceChange(*state, change) != DeviceChangeOutcome::MouseRemoved)
             return;
-        closed = true;
-        dialog.hide();
-        QCoreApplication::exit(0);
+        dialog.removeTrayIcon();
+        dialog.destroyWindow();
     });
 
     ResumeWatcher resume;

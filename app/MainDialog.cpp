@@ -1,15 +1,17 @@
 #include "app/MainDialog.h"
 
+#include "app/AboutDialog.h"
 #include "app/AppIcon.h"
 #include "app/AppState.h"
-#include "app/Lifecycle.h"
+#include "macros/MacroFile.h"
+#include "platform/ini/IniFile.h"
 #include "platform/shell/ProcessLauncher.h"
+#include "ui/PageSeams.h"
+#include "ui/ProgramMessage.h"
 
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QDesktopServices>
-#include <QFileInfo>
-#include <QMessageBox>
+#include <QKeyEvent>
 #include <QMetaObject>
 #include <QMouseEvent>
 #include <QPainter>
@@ -43,13 +45,25 @@ QFont makeFont(const QStringList& families, int pixelHeight, int averageWidth) {
 
 } // namespace
 
-CVUX_GMouseDlg::CVUX_GMouseDlg(AppState& state, QWidget* parent)
+CVUX_GMouseDlg::CVUX_GMouseDlg(AppState& state, std::function<bool()> trayHostAvailable,
+                               QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), state_(state),
-      view_(std::make_unique<MainView>(state, static_cast<MainWindowHost&>(*this))) {
+      view_(std::make_unique<MainView>(state, static_cast<MainWindowHost&>(*this))),
+      tray_(std::move(trayHostAvailable)) {
     setFixedSize(kWidth, kHeight);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
     setWindowIcon(appIcon());
+    tray_.onDoubleClick = [this] {
+        removeTrayIcon();
+        restoreWindow();
+    };
+    tray_.onMenuRequest = [this](QPoint at) {
+        activateWindow();
+        menus_.trayMenu.popup()->popup(at);
+    };
+    connect(&menus_.trayMenu, &CVuxMenu::commandTriggered, this,
+            [this](int id) { trayCommand(id); });
 }
 
 CVUX_GMouseDlg::~CVUX_GMouseDlg() = default;
@@ -92,8 +106,11 @@ void CVUX_GMouseDlg::paintEvent(QPaintEvent*) {
 }
 
 void CVUX_GMouseDlg::mousePressEvent(QMouseEvent* event) {
+    const QPoint at = event->position().toPoint();
     if (event->button() == Qt::LeftButton)
-        view_->leftButtonDown(event->position().toPoint());
+        view_->leftButtonDown(at);
+    else if (event->button() == Qt::RightButton && onHeader(at))
+        showWindowMenu(event->globalPosition().toPoint());
     else
         QWidget::mousePressEvent(event);
 }
@@ -118,11 +135,90 @@ void CVUX_GMouseDlg::minimise() {
     showMinimized();
 }
 
-// Tray and language switching come with the window lifecycle; until then the
-// buttons do nothing.
-void CVUX_GMouseDlg::hideToTray() {}
-void CVUX_GMouseDlg::switchToChinese() {}
-void CVUX_GMouseDlg::switchToEnglish() {}
+void CVUX_GMouseDlg::hideToTray() {
+    if (!tray_.hostAvailable()) {
+        showMinimized();
+        return;
+    }
+    tray_.add(appIcon(), windowTitleFor(state_.shell.isEnglish != 0));
+    showMinimized();
+    hide();
+}
+
+void CVUX_GMouseDlg::removeTrayIcon() {
+    tray_.remove();
+}
+
+void CVUX_GMouseDlg::trayCommand(int id) {
+    switch (trayCommandOf(id)) {
+    case TrayCommand::Show:
+        restoreWindow();
+        removeTrayIcon();
+        break;
+    case TrayCommand::Exit:
+        closeProgram();
+        break;
+    case TrayCommand::None:
+        break;
+    }
+}
+
+void CVUX_GMouseDlg::loadMenus(bool english) {
+    vux::loadMenus(menus_, english);
+}
+
+bool CVUX_GMouseDlg::onHeader(QPoint point) const {
+    // The header is the strip above the page tabs.
+    const SkinRect& tabs = view_->layout().mainRects[9];
+    const int bottom = tabs.height > 0 ? tabs.y : 50;
+    return point.y() >= 0 && point.y() < bottom;
+}
+
+void CVUX_GMouseDlg::showWindowMenu(QPoint globalPos) {
+    QMenu menu(this);
+    menu.addAction(QStringLiteral("Mi&nimize"), this, [this] { minimise(); });
+    menu.addAction(QStringLiteral("&Close"), this, [this] { closeProgram(); });
+    menu.addSeparator();
+    menu.addAction(QStringLiteral("&About VUX_GMouse..."), this,
+                   [this] { sysCommand(kSysCommandAbout); });
+    menu.exec(globalPos);
+}
+
+void CVUX_GMouseDlg::sysCommand(int id) {
+    if ((id & 0xFFF0) == kSysCommandAbout) {
+        CAboutDlg about(this);
+        about.exec();
+    }
+}
+
+void CVUX_GMouseDlg::switchToChinese() {
+    switchLanguage(false);
+}
+
+void CVUX_GMouseDlg::switchToEnglish() {
+    switchLanguage(true);
+}
+
+void CVUX_GMouseDlg::switchLanguage(bool english) {
+    ShellState& shell = state_.shell;
+    shell.isEnglish = english ? 1 : 0;
+    ini::writeString(shell.configPath, QStringLiteral("Init"), QStringLiteral("VER_SEL"),
+                     english ? QStringLiteral("1") : QStringLiteral("0"));
+    // Layouts in their fixed order (main, DPI/light, macro page, then the
+    // warning); the window keeps the shape it was given at start-up.
+    view_->loadSkinLayouts();
+    view_->loadWarningSkin();
+    shell.macroFilePath = userMacroFilePath(state_);
+    if (!loadMacroFile(state_, shell.macroFilePath.get()))
+        showMessage(missingMacroFileMessage());
+    if (state_.view.viewMode == kPageMacro) {
+        refillMacroList(state_);
+        update();
+    }
+    loadMenus(english);
+    setWindowTitle(windowTitleFor(english));
+    update();
+}
 
 void CVUX_GMouseDlg::openWebPage(const QUrl& url) {
     if (ProcessLauncher* launcher = state_.platform.launcher) {
@@ -134,20 +230,39 @@ void CVUX_GMouseDlg::openWebPage(const QUrl& url) {
 }
 
 void CVUX_GMouseDlg::showMessage(const QString& text) {
-    QMessageBox box(QMessageBox::NoIcon,
-                    QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName(), text,
-                    QMessageBox::Ok, this);
-    box.exec();
+    showProgramMessage(this, text);
 }
 
 void CVUX_GMouseDlg::closeProgram() {
+    if (closed_)
+        return;
     vux::closeProgram(state_, *this);
 }
 
-void CVUX_GMouseDlg::closeEvent(QCloseEvent* event) {
-    event->accept();
+void CVUX_GMouseDlg::destroyWindow() {
+    closed_ = true;
+    hide();
     if (onClosed)
         onClosed();
+}
+
+void CVUX_GMouseDlg::closeEvent(QCloseEvent* event) {
+    // The window manager's close (Alt+F4, the task bar) ends the program the one way.
+    event->accept();
+    closeProgram();
+}
+
+void CVUX_GMouseDlg::leaveEvent(QEvent* event) {
+    view_->mouseLeave();
+    QWidget::leaveEvent(event);
+}
+
+void CVUX_GMouseDlg::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Space && event->modifiers() == Qt::AltModifier) {
+        showWindowMenu(mapToGlobal(QPoint(0, 0)));
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 } // namespace vux

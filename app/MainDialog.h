@@ -2,9 +2,13 @@
 // CVUX_GMouseDlg: the program's one window. It has no controls of its own: the
 // skin paints it, and pointer input is hit-tested against the skin's rows.
 
+#include "app/Lifecycle.h"
+#include "app/TrayIcon.h"
 #include "ui/MainView.h"
+#include "ui/VuxMenu.h"
 
 #include <QFont>
+#include <QMenu>
 #include <QWidget>
 
 #include <functional>
@@ -23,18 +27,25 @@ struct Fonts {
 // The window titles by language; other code finds the window by them.
 QString windowTitleFor(bool english);
 
-class CVUX_GMouseDlg : public QWidget, private MainWindowHost {
+// Command id of the window menu's About item.
+inline constexpr int kSysCommandAbout = 16;
+
+class CVUX_GMouseDlg : public QWidget, public CloseTarget, private MainWindowHost {
     Q_OBJECT
 public:
     static constexpr int kWidth = 800;
     static constexpr int kHeight = 642;
 
-    explicit CVUX_GMouseDlg(AppState& state, QWidget* parent = nullptr);
+    // hostAvailable: whether a tray host shows the icon (by default Qt asks the desktop).
+    explicit CVUX_GMouseDlg(AppState& state, std::function<bool()> trayHostAvailable = {},
+                            QWidget* parent = nullptr);
     ~CVUX_GMouseDlg() override;
 
     AppState& state() { return state_; }
     // The skin, its painting and the pointer rules live in the view.
     MainView& view() { return *view_; }
+    // The macro editor's context menu and the tray menu, loaded for the language.
+    OwnerDrawnMenus& menus() { return menus_; }
     // Applies the view's outline to the window (unshaped without a mask).
     void applyShape();
     const Fonts& fonts() const { return fonts_; }
@@ -42,6 +53,31 @@ public:
 
     // Shown, raised and un-minimised, also when hidden in the tray.
     void restoreWindow();
+
+    // Hidden in the tray; where no tray host exists, minimised instead, so the
+    // window can always be found again.
+    void hideToTray() override;
+    TrayIcon& tray() { return tray_; }
+    // The tray menu's commands (show and exit, by the ids of either language).
+    void trayCommand(int id);
+    // The two owner-drawn menus of the language, again on a language switch.
+    void loadMenus(bool english);
+
+    // The window menu (Alt+Space, right click on the header): minimise, close, About.
+    void showWindowMenu(QPoint globalPos);
+    // A window-menu command: kSysCommandAbout shows the About box.
+    void sysCommand(int id);
+
+    void switchToChinese() override;
+    void switchToEnglish() override;
+
+    // The close sequence; runs once, later calls do nothing.
+    void closeProgram() override;
+    bool closed() const { return closed_; }
+
+    // CloseTarget
+    void removeTrayIcon() override;
+    void destroyWindow() override;
 
     // A message box owned by the window, captioned with the program's name, with OK.
     void showMessage(const QString& text) override;
@@ -59,6 +95,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     // MainWindowHost
@@ -67,15 +105,16 @@ private:
     void repaintRegion(const QRegion& region) override { update(region); }
     void startWindowMove() override;
     void minimise() override;
-    void hideToTray() override;
-    void switchToChinese() override;
-    void switchToEnglish() override;
     void openWebPage(const QUrl& url) override;
-    void closeProgram() override;
+    void switchLanguage(bool english);
+    bool onHeader(QPoint point) const;
 
     AppState& state_;
     Fonts fonts_;
     std::unique_ptr<MainView> view_;
+    OwnerDrawnMenus menus_;
+    TrayIcon tray_;
+    bool closed_ = false;
 };
 
 } // namespace vux

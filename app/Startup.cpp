@@ -1,7 +1,6 @@
 #include "app/Startup.h"
 
 #include "app/AppState.h"
-#include "app/Lifecycle.h"
 #include "app/MainDialog.h"
 #include "app/Workers.h"
 #include "device/CommandReports.h"
@@ -59,11 +58,12 @@ void initDialog(AppState& state, CVUX_GMouseDlg& dialog, Workers& workers) {
 
     dialog.createFonts();
     shell.menuOpen = 0;
+    dialog.loadMenus(english);
 
     state.link.connected = discoverDevice(state);
     if (state.link.connected == 0) {
         dialog.showMessage(plugInMessage(english));
-        closeProgram(state, dialog);
+        dialog.closeProgram();
     }
 
     // The mouse takes the first report more reliably after a short settle.

@@ -86,6 +86,19 @@ void MainView::mouseMove(QPoint point) {
     v.hotMain = static_cast<uint8_t>(hitTest(point, layout_.mainRects, lastMain));
     v.hotColor = static_cast<uint8_t>(hitTest(point, layout_.colorRects, kLastColorRow));
     v.hotAdvanced = static_cast<uint8_t>(hitTest(point, layout_.advanceRects, kLastAdvanceRow));
+    followHotRows();
+}
+
+void MainView::mouseLeave() {
+    MainViewState& v = state_.view;
+    v.hotMain = kNoRow;
+    v.hotColor = kNoRow;
+    v.hotAdvanced = kNoRow;
+    followHotRows();
+}
+
+void MainView::followHotRows() {
+    MainViewState& v = state_.view;
     auto follow = [this](Relaxed<uint8_t>& hot, Relaxed<uint8_t>& prev) {
         if (hot != prev) {
             moveRepaint();

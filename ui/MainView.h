@@ -70,12 +70,16 @@ public:
     void paint(QPainter& painter);
 
     void mouseMove(QPoint point);
+    // The pointer left the window: no row stays lit.
+    void mouseLeave();
     void leftButtonDown(QPoint point);
     void leftButtonUp(QPoint point);
 
 private:
     void repaint();
     void moveRepaint();
+    // Repaints once per table whose row under the pointer changed.
+    void followHotRows();
     void pressMainPage(QPoint point);
     void pressMacroPage(QPoint point);
     void pressColorPage();

@@ -23,10 +23,4 @@ void toggleRecording(AppState&) {}
 void saveMacros(AppState&) {}
 void toggleRepeat(AppState&) {}
 
-bool importProfile(AppState&, QWidget*) {
-    return false;
-}
-void exportProfile(AppState&, QWidget*) {}
-void factoryReset(AppState&, QWidget*) {}
-
 } // namespace vux

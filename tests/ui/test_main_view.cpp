@@ -104,6 +104,23 @@ TEST_F(Pointer, HitTestTakesTheFirstRowAndHonoursTheEdges) {
     EXPECT_EQ(hitTest({21, 21}, table, 0), 255);
 }
 
+TEST_F(Pointer, LeavingTheWindowClearsTheHoverLook) {
+    view.mouseMove(mainRow(20)); // lights rows of all three tables
+    ASSERT_EQ(state.view.hotMain, 20);
+    const int base = host.repaints;
+    view.mouseLeave();
+    EXPECT_EQ(state.view.hotMain, kNoRow);
+    EXPECT_EQ(state.view.hotColor, kNoRow);
+    EXPECT_EQ(state.view.hotAdvanced, kNoRow);
+    EXPECT_EQ(host.repaints, base + 3);
+    view.mouseLeave(); // nothing lit: nothing to repaint
+    EXPECT_EQ(host.repaints, base + 3);
+    // Coming back over the same row lights it again.
+    view.mouseMove(mainRow(20));
+    EXPECT_EQ(state.view.hotMain, 20);
+    EXPECT_EQ(host.repaints, base + 6);
+}
+
 TEST_F(Pointer, MovesRepaintOncePerTableWhoseRowChanged) {
     view.mouseMove(empty());
     const int base = host.repaints;

@@ -4,6 +4,7 @@
 #include "platform/ini/IniFile.h"
 #include "tests/support/ProcessLines.h"
 #include "tests/support/ProgramSandbox.h"
+#include "tests/support/RunCommand.h"
 #include "ui/SkinLayout.h"
 
 #include <QCoreApplication>
@@ -23,17 +24,7 @@ namespace {
 using test::ProcessLines;
 using test::ProgramSandbox;
 
-// Runs a short command and gives its standard output, trimmed.
-QString run(const QString& program, const QStringList& args, int timeoutMs = 30000) {
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(timeoutMs)) {
-        p.kill();
-        p.waitForFinished();
-        return {};
-    }
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-}
+using test::run;
 
 const char* kConfig =
     "[Init]\r\nCurConfig=1\r\nVER_SEL=%1\r\n"

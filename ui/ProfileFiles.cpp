@@ -1,0 +1,59 @@
+// The import, export and reset buttons of the header: the file dialogs, the
+// messages, and what follows a reset (the default macros, the apply).
+#include "app/AppState.h"
+#include "device/CommandReports.h"
+#include "macros/MacroFile.h"
+#include "settings/ProfileExchange.h"
+#include "ui/PageSeams.h"
+#include "ui/ProgramMessage.h"
+
+#include <QFileDialog>
+#include <QWidget>
+
+namespace vux {
+
+namespace {
+
+const QString kProfileFilter = QStringLiteral("All Files(*.ini)");
+
+} // namespace
+
+bool importProfile(AppState& state, QWidget* window) {
+    const QString path =
+        QFileDialog::getOpenFileName(window, QString(), state.shell.appFolder, kProfileFilter);
+    if (path.isEmpty())
+        return false;
+    const ImportResult result = importProfileFile(state, path);
+    if (result != ImportResult::Loaded) {
+        showProgramMessage(window, importRefusedMessage(result, state.shell.isEnglish != 0));
+        return false;
+    }
+    return true;
+}
+
+void exportProfile(AppState& state, QWidget* window) {
+    QFileDialog dialog(window, QString(), state.shell.appFolder, kProfileFilter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QStringLiteral("ini"));
+    dialog.setFileMode(QFileDialog::AnyFile);
+    // Choosing an existing file asks before it is used (Qt's default for saving).
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    const QString path = dialog.selectedFiles().constFirst();
+    if (!exportProfileFile(state, path))
+        showProgramMessage(window, exportFailedMessage(path, state.shell.isEnglish != 0));
+    if (window)
+        window->update();
+}
+
+void factoryReset(AppState& state, QWidget* window) {
+    resetProfiles(state);
+    const bool macrosReset = resetMacrosToDefault(state, [&state] { refillMacroList(state); });
+    applySettings(state);
+    if (window)
+        window->update();
+    if (!macrosReset)
+        showProgramMessage(window, missingMacroFileMessage());
+}
+
+} // namespace vux
