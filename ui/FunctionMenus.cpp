@@ -41,15 +41,6 @@ QWidget* widgetOf(const QPointer<QObject>& object) {
     return qobject_cast<QWidget*>(object.data());
 }
 
-QRect screenOf(const QWidget* near, QPoint pos) {
-    QScreen* screen = QGuiApplication::screenAt(pos);
-    if (screen == nullptr && near != nullptr)
-        screen = near->screen();
-    if (screen == nullptr)
-        screen = QGuiApplication::primaryScreen();
-    return screen != nullptr ? screen->availableGeometry() : QRect();
-}
-
 void destroyWindow(QPointer<QObject>& window) {
     if (QWidget* w = widgetOf(window)) {
         w->hide();
@@ -121,6 +112,15 @@ int bandAt(QPoint p, int itemWidth, int itemHeight, int count) {
     return kNoRow;
 }
 
+QRect screenAreaAt(QPoint pos, const QWidget* near) {
+    QScreen* screen = QGuiApplication::screenAt(pos);
+    if (screen == nullptr && near != nullptr)
+        screen = near->screen();
+    if (screen == nullptr)
+        screen = QGuiApplication::primaryScreen();
+    return screen != nullptr ? screen->availableGeometry() : QRect();
+}
+
 QPoint keepOnScreen(QPoint pos, QSize size, const QRect& screen) {
     if (screen.isEmpty())
         return pos;
@@ -161,7 +161,7 @@ void SkinMenuWindow::setItems(const QStringList& labels, int hitBands) {
 }
 
 void SkinMenuWindow::placeAt(QPoint pos) {
-    move(keepOnScreen(pos, visibleSize(), screenOf(parentWidget(), pos)));
+    move(keepOnScreen(pos, visibleSize(), screenAreaAt(pos, parentWidget())));
     // A window of no size cannot be shown; an empty menu simply stays hidden.
     if (!visibleSize().isEmpty())
         show();
@@ -257,7 +257,7 @@ void CMenuDlg::hoverChanged() {
     }
     int x = r.x() + itemWidth();
     // Where there is no room to the right, the sub menu opens to the left.
-    const QRect screen = screenOf(this, QPoint(x, y));
+    const QRect screen = screenAreaAt(QPoint(x, y), this);
     if (!screen.isEmpty() && x + sub->visibleSize().width() > screen.right() + 1)
         x = r.x() - sub->visibleSize().width();
     sub->placeAt(QPoint(x, y));

@@ -44,6 +44,9 @@ int subItemCode(int category, int item);
 // point, or 255.
 int bandAt(QPoint point, int itemWidth, int itemHeight, int count);
 
+// The usable area of the screen at pos (or of the screen near is on).
+QRect screenAreaAt(QPoint pos, const QWidget* near);
+
 // Where a window of size sits at pos, moved back onto screen if it would leave it.
 QPoint keepOnScreen(QPoint pos, QSize size, const QRect& screen);
 

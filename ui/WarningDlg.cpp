@@ -6,11 +6,9 @@
 #include "ui/SkinPictures.h"
 #include "ui/WindowShape.h"
 
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QScreen>
 
 namespace vux {
 
@@ -39,13 +37,8 @@ WarningDlg::WarningDlg(AppState& state, QWidget* owner)
             setMask(shape_);
     }
     setFixedSize(size);
-    QPoint pos = state.menus.popupPos;
-    QScreen* screen = QGuiApplication::screenAt(pos);
-    if (screen == nullptr)
-        screen = owner != nullptr ? owner->screen() : QGuiApplication::primaryScreen();
-    if (screen != nullptr)
-        pos = keepOnScreen(pos, size, screen->availableGeometry());
-    move(pos);
+    const QPoint pos = state.menus.popupPos;
+    move(keepOnScreen(pos, size, screenAreaAt(pos, owner)));
 }
 
 void WarningDlg::reject() {
