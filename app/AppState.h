@@ -8,6 +8,7 @@
 #include "engine/IndicatorFlags.h"
 #include "macros/MacroTable.h"
 #include "settings/ProfileSettings.h"
+#include "ui/FunctionMenuState.h"
 #include "ui/ViewState.h"
 
 #include <atomic>
@@ -50,6 +51,7 @@ struct AppState {
     IndicatorFlags indicator;
     MacroTable macros;
     MainViewState view;
+    FunctionMenuState menus;
     UiHooks hooks;
     PlatformServices platform;
 

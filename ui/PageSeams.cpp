@@ -2,10 +2,6 @@
 
 namespace vux {
 
-void openFunctionMenu(AppState&, QWidget*, const SkinLayout&, int) {}
-void closeFunctionMenu(AppState&) {}
-void serviceMenuCloseRequest(AppState&) {}
-
 MacroPageStatus macroPageStatus(const AppState&) {
     return {};
 }
