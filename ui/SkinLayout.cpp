@@ -2,8 +2,6 @@
 
 #include "platform/ini/IniFile.h"
 
-#include <QFileInfo>
-
 #include <algorithm>
 #include <climits>
 
@@ -73,7 +71,7 @@ SkinRect skinRectOf(const SkinRow& row) {
 namespace {
 
 void checkLayoutFile(const QString& path, SkinReport& report) {
-    if (!QFileInfo(path).isFile() && report.missingReported.insert(path).second) {
+    if (!ini::isUsableFile(path) && report.missingReported.insert(path).second) {
         // Once per missing file: the rows read empty and the program closes.
         if (report.showMessage)
             report.showMessage(kMissingLayoutMessage);
