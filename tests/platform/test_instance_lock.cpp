@@ -109,12 +109,17 @@ TEST(InstanceLock, APlantedLockOrLinkSaysNothingAboutAnotherInstance) {
     EXPECT_FALSE(lock.heldElsewhere());
 }
 
-// A listening socket in a folder anyone may enter; returns its descriptor.
-int listenAt(const QString& path) {
+sockaddr_un addressOf(const QString& path) {
     sockaddr_un addr{};
     addr.sun_family = AF_UNIX;
     const QByteArray native = QFile::encodeName(path);
     std::memcpy(addr.sun_path, native.constData(), std::size_t(native.size()));
+    return addr;
+}
+
+// A listening socket in a folder anyone may enter; returns its descriptor.
+int listenAt(const QString& path) {
+    const sockaddr_un addr = addressOf(path);
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (::bind(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0 ||
         ::listen(fd, 4) != 0) {
@@ -125,10 +130,7 @@ int listenAt(const QString& path) {
 }
 
 bool connectTo(const QString& path) {
-    sockaddr_un addr{};
-    addr.sun_family = AF_UNIX;
-    const QByteArray native = QFile::encodeName(path);
-    std::memcpy(addr.sun_path, native.constData(), std::size_t(native.size()));
+    const sockaddr_un addr = addressOf(path);
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     const bool ok = ::connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) == 0;
     // Stays open until the child ends, so that the server can still ask.
