@@ -40,6 +40,8 @@ struct UiHooks {
     std::function<void()> requestRepaint; // repaint the whole main window
     std::function<void()> startBlink;     // start a blink worker (the prompt of the hand-over)
     std::function<void()> startAnimation; // start an animation worker (the light-mode preview)
+    std::function<void()>
+        profileNotStored; // an apply could not write config.ini: tell the user once
 };
 
 struct AppState {

@@ -66,6 +66,12 @@ int runApplication(int argc, char** argv) {
     Workers workers(*state);
     state->hooks.requestRepaint = [&dialog] { dialog.requestRepaint(); };
     state->hooks.startBlink = [&workers] { workers.startBlink(); };
+    state->hooks.profileNotStored = [&dialog, s = state.get()] {
+        QMetaObject::invokeMethod(
+            &dialog,
+            [&dialog, s] { dialog.showMessage(profileNotStoredMessage(s->shell.isEnglish != 0)); },
+            Qt::QueuedConnection);
+    };
     state->hooks.startAnimation = [&workers, s = state.get()] {
         workers.startOnDemand([s](std::stop_token stop) { animationLoop(*s, stop); });
     };

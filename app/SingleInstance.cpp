@@ -1,9 +1,13 @@
 #include "app/SingleInstance.h"
 
+#include "platform/process/PeerCredentials.h"
+
 #include <QDeadlineTimer>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QThread>
+
+#include <cstdio>
 
 namespace vux {
 
@@ -14,12 +18,18 @@ const QByteArray kDone = "restored\n";
 
 SingleInstance::SingleInstance(const QString& folder, const QString& name, QObject* parent)
     : QObject(parent), socketPath_(folder + QLatin1Char('/') + name + ".sock"),
-      lock_(folder, name) {}
+      lock_(folder, name) {
+    if (!lock_.held() && !lock_.heldElsewhere())
+        std::fprintf(stderr,
+                     "VUX_GMouse: no private runtime folder for the instance lock (%s); "
+                     "starting without it\n",
+                     qPrintable(folder.isEmpty() ? QStringLiteral("none") : folder));
+}
 
 SingleInstance::~SingleInstance() = default;
 
 bool SingleInstance::listen(std::function<void()> onRestore) {
-    if (!isPrimary())
+    if (!lock_.held())
         return false;
     onRestore_ = std::move(onRestore);
     // We hold the lock, so a socket file left here belongs to a process that is gone.
@@ -31,6 +41,11 @@ bool SingleInstance::listen(std::function<void()> onRestore) {
     connect(server_.get(), &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket* client = server_->nextPendingConnection()) {
             connect(client, &QLocalSocket::disconnected, client, &QObject::deleteLater);
+            // A request of another user's process is not obeyed.
+            if (!peerIsSameUser(static_cast<int>(client->socketDescriptor()))) {
+                client->disconnectFromServer();
+                continue;
+            }
             connect(client, &QLocalSocket::readyRead, client, [this, client] {
                 if (!client->canReadLine())
                     return;
@@ -53,8 +68,12 @@ bool SingleInstance::requestRestore(int timeoutMs) const {
     // The first instance may still be starting: try again until it listens.
     for (;;) {
         socket.connectToServer(socketPath_);
-        if (socket.waitForConnected(static_cast<int>(deadline.remainingTime())))
+        if (socket.waitForConnected(static_cast<int>(deadline.remainingTime()))) {
+            // The request goes only to a copy of this program run by this user.
+            if (!peerIsSameUser(static_cast<int>(socket.socketDescriptor())))
+                return false;
             break;
+        }
         if (deadline.hasExpired())
             return false;
         QThread::msleep(50);

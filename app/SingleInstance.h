@@ -22,10 +22,13 @@ public:
     SingleInstance(const QString& folder, const QString& name, QObject* parent = nullptr);
     ~SingleInstance() override;
 
-    // True when this process is the first instance.
-    bool isPrimary() const { return lock_.held(); }
+    // True unless another running copy holds the lock. When the lock cannot
+    // be taken at all (no private runtime folder) this process runs on its own,
+    // without the single-instance rule; the constructor says so on stderr.
+    bool isPrimary() const { return !lock_.heldElsewhere(); }
 
-    // Primary: starts listening; onRestore runs on the UI thread for each request.
+    // Holder of the lock: starts listening; onRestore runs on the UI thread for
+    // each request of a process of the same user.
     bool listen(std::function<void()> onRestore);
 
     // Secondary: asks the primary to restore its window. Waits at most timeoutMs

@@ -7,6 +7,7 @@
 #include "device/Discovery.h"
 #include "macros/MacroFile.h"
 #include "platform/ini/IniFile.h"
+#include "settings/ProfileRanges.h"
 #include "settings/ProfileStore.h"
 
 #include <QThread>
@@ -25,6 +26,11 @@ QString plugInMessage(bool english) {
                    : QStringLiteral("请插入【TESK】USB鼠标");
 }
 
+QString profileNotStoredMessage(bool english) {
+    return english ? QStringLiteral("The settings could not be saved in config.ini.")
+                   : QStringLiteral("设置无法保存到config.ini。");
+}
+
 void initDialog(AppState& state, CVUX_GMouseDlg& dialog, Workers& workers) {
     ShellState& shell = state.shell;
 
@@ -37,11 +43,17 @@ void initDialog(AppState& state, CVUX_GMouseDlg& dialog, Workers& workers) {
     workers.startExecutor();
     workers.startBlink();
 
-    const QString curConfig = ini::readString(shell.configPath, "Init", "CurConfig", 5);
-    shell.profileSection = QStringLiteral("Config") + curConfig;
-    shell.currentProfile = ini::wtoi(curConfig);
+    // A "CurConfig" outside 1..5 names profile 1, so no stray section is written.
+    const int32_t profile = profileNumberOf(
+        ini::wtoi(ini::readString(shell.configPath, "Init", "CurConfig", kShortBuffer)));
+    shell.profileSection = QStringLiteral("Config") + QString::number(profile);
+    shell.currentProfile = profile;
     shell.isEnglish = readLanguage(shell.configPath);
-    loadProfile(state, shell.configPath, shell.currentProfile, false);
+    // Without config.ini, or without the profile's section, every button would
+    // get code 0 and the mouse would lose its left click: start from the
+    // factory profile instead, which the apply below writes.
+    if (!loadProfile(state, shell.configPath, profile, false))
+        setFactoryProfile(state);
 
     const bool english = shell.isEnglish != 0;
     dialog.setWindowTitle(windowTitleFor(english));

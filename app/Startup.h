@@ -18,4 +18,7 @@ void initDialog(AppState& state, CVUX_GMouseDlg& dialog, Workers& workers);
 // The messages of a start without the mouse.
 QString plugInMessage(bool english);
 
+// The message of an apply that could not write config.ini.
+QString profileNotStoredMessage(bool english);
+
 } // namespace vux

@@ -57,7 +57,7 @@ Figures measure(const char* name,
     state.platform.hid = &backend;
     state.platform.clock = &clock;
     state.platform.injector = &injector;
-    state.profile.keyFunc[kButton - 1] = kMute;
+    state.derived.appliedKeyFunc[kButton - 1] = kMute;
     if (vux::discoverDevice(state) != 1) {
         std::fprintf(stderr, "the virtual mouse was not found\n");
         std::exit(1);

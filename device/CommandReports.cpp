@@ -95,15 +95,16 @@ void applySettings(AppState& state) {
     const QString& configPath = state.shell.configPath;
 
     derived.driverActive = 1;
-    ini::writeString(configPath, QStringLiteral("Init"), QStringLiteral("CurConfig"),
-                     QString::number(state.shell.currentProfile.load()));
-    saveProfile(state, configPath, lastAppliedProfile);
+    bool stored = ini::writeString(configPath, QStringLiteral("Init"), QStringLiteral("CurConfig"),
+                                   QString::number(state.shell.currentProfile.load()));
+    stored = saveProfile(state, configPath, lastAppliedProfile) && stored;
 
     const bool skipButtons = writeHandleFailed(state);
     for (int i = 0; i < kButtonCount; ++i) {
         const auto button = static_cast<std::size_t>(i);
         const int32_t code = profile.keyFunc[button];
         derived.dpiStep[button] = dpiStepOf(code);
+        derived.appliedKeyFunc[button] = code;
         const int deviceCode = deviceCodeOf(code);
         // A code outside the table has no device code; that button is left as the mouse has it.
         if (!isDeviceCodeSendable(deviceCode))
@@ -156,7 +157,10 @@ void applySettings(AppState& state) {
         std::fill(r.begin() + 3, r.begin() + 8, uint8_t{0});
     });
 
-    saveProfile(state, configPath, state.shell.currentProfile);
+    stored = saveProfile(state, configPath, state.shell.currentProfile) && stored;
+    // The mouse has the profile either way; the user learns that the file does not.
+    if (!stored && state.hooks.profileNotStored)
+        state.hooks.profileNotStored();
 }
 
 } // namespace vux

@@ -22,7 +22,8 @@ enum class Command : uint8_t {
 // Light mode 3 is "off"; the light toggle switches between it and the profile's mode.
 inline constexpr uint8_t kLightOff = 3;
 
-// Writes the profile in force to the mouse, the desktop and config.ini.
+// Writes the profile in force to the mouse, the desktop and config.ini. When
+// config.ini cannot be written, hooks.profileNotStored runs once.
 void applySettings(AppState& state);
 
 // SetDpiAndLight from the current dpiLevel and dpiInForce with the given light.

@@ -136,7 +136,7 @@ void handleButton(AppState& state, std::size_t button, std::stop_token stop) {
         stepDpi(state, step);
         return;
     }
-    const int32_t functionCode = state.profile.keyFunc[button].load();
+    const int32_t functionCode = state.derived.appliedKeyFunc[button].load();
     const int64_t macro = int64_t{functionCode} - kFuncFirstMacro;
     if (macro >= 0 && macro < state.macros.macroCount.load()) {
         playMacro(state, static_cast<int>(macro), stop);

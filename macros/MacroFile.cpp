@@ -120,7 +120,8 @@ int16_t decodeMacroCount(const QString& text) {
 }
 
 bool loadMacroFile(MacroTable& table, const QString& path) {
-    const bool present = QFileInfo(path).isFile();
+    // A file too large to be ours is as good as missing.
+    const bool present = ini::isUsableFile(path);
     const int16_t count =
         decodeMacroCount(ini::readString(path, kSection, kCountKey, kCountBuffer));
 

@@ -39,6 +39,9 @@ struct DerivedSettings {
     Relaxed<uint8_t> ledInForce;
     Relaxed<uint8_t> ledToggle;
     std::array<Relaxed<int32_t>, kButtonCount> dpiStep{};
+    // The button functions last written to the mouse: the executor carries out
+    // these, not the ones of a profile that is only being edited.
+    std::array<Relaxed<int32_t>, kButtonCount> appliedKeyFunc{};
     Relaxed<int32_t> firstHostButton;
     Relaxed<uint8_t> driverActive{1};
 };

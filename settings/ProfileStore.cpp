@@ -2,15 +2,15 @@
 
 #include "app/AppState.h"
 #include "platform/ini/IniFile.h"
+#include "settings/ProfileRanges.h"
 
 namespace vux {
 
 namespace {
 
-// Read buffers in UTF-16 units including the terminator: at most 4 digits for
-// most keys, 9 for the DPI keys.
-constexpr int kShortBuffer = 5;
-constexpr int kDpiBuffer = 10;
+QString nameOf(const ProfileKey& key) {
+    return QString::fromLatin1(key.key.data(), static_cast<qsizetype>(key.key.size()));
+}
 
 QString sectionOf(const AppState& state, int n, bool factory) {
     if (!factory)
@@ -20,76 +20,75 @@ QString sectionOf(const AppState& state, int n, bool factory) {
     return QStringLiteral("CfgReset") + QString::number(n);
 }
 
-QString numbered(const char* prefix, std::size_t index) {
-    return QLatin1String(prefix) + QString::number(index + 1);
-}
-
 } // namespace
 
-void loadProfile(AppState& state, const QString& path, int n, bool factory) {
+bool loadProfile(AppState& state, const QString& path, int n, bool factory) {
     const QString section = sectionOf(state, n, factory);
     state.shell.profileSection = section;
 
     // One read of the file serves every key, so a profile never mixes two
     // versions of a file that a save replaces meanwhile.
     const ini::FileSnapshot file(path);
-    const auto number = [&](const QString& key, int buffer) {
-        return ini::wtoi(file.readString(section, key, buffer));
+    bool found = false;
+    const auto raw = [&](const ProfileKey& key) {
+        const QString text = file.readString(section, nameOf(key), key.buffer);
+        found = found || !text.isEmpty();
+        return ini::wtoi(text);
     };
-    // uint8 fields keep the low 8 bits of what the file says.
-    const auto low8 = [&](const QString& key, int buffer) {
-        return static_cast<uint8_t>(number(key, buffer));
-    };
+    // Every value is held to its range before it is stored, so the narrow
+    // fields never lose bits and nothing out of range reaches the mouse.
+    const auto number = [&](const ProfileKey& key) { return heldToRange(key, raw(key)); };
 
     ProfileSettings& p = state.profile;
     DerivedSettings& d = state.derived;
     for (std::size_t i = 0; i < kButtonCount; ++i)
-        p.keyFunc[i] = number(numbered("K", i), kShortBuffer);
-    p.wheelStatus = number(QStringLiteral("WHEEL_STATUS"), kShortBuffer);
-    p.macroMode = number(QStringLiteral("MACRO_MODE2"), kShortBuffer);
-    p.dpiLevel = number(QStringLiteral("DPI_LEVEL"), kShortBuffer);
+        p.keyFunc[i] = buttonCodeOf(kButtonKeys[i], raw(kButtonKeys[i]));
+    p.wheelStatus = number(kWheelStatusKey);
+    p.macroMode = number(kMacroModeKey);
+    p.dpiLevel = number(kDpiLevelKey);
     for (std::size_t j = 0; j < kDpiLevelCount; ++j) {
-        const uint8_t step = low8(numbered("DPI_SET", j), kDpiBuffer);
+        const auto step = static_cast<uint8_t>(number(kDpiSetKeys[j]));
         d.dpiInForce[j] = step;
         p.dpiSet[j] = step;
         d.dpiArea[j] = dpiAreaOf(static_cast<int>(j), step);
-        p.dpiEnabled[j] = number(numbered("DPI_SET_EN", j), kDpiBuffer) != 0 ? 1 : 0;
+        p.dpiEnabled[j] = raw(kDpiEnabledKeys[j]) != 0 ? 1 : 0;
     }
-    p.ledStatus = low8(QStringLiteral("LED_STATUS"), kShortBuffer);
-    p.pointerSpeed = low8(QStringLiteral("DPI_SPEED"), kShortBuffer);
-    p.wheelSpeed = low8(QStringLiteral("WHEEL_SPEED"), kShortBuffer);
-    p.fireTime = number(QStringLiteral("FIRE_TIME"), kShortBuffer);
+    p.ledStatus = static_cast<uint8_t>(number(kLedStatusKey));
+    p.pointerSpeed = static_cast<uint8_t>(number(kPointerSpeedKey));
+    p.wheelSpeed = static_cast<uint8_t>(number(kWheelSpeedKey));
+    p.fireTime = number(kFireTimeKey);
+    return found;
 }
 
-void saveProfile(AppState& state, const QString& path, int n) {
+bool saveProfile(AppState& state, const QString& path, int n) {
     const QString section = QStringLiteral("Config") + QString::number(n);
     state.shell.profileSection = section;
 
     const ProfileSettings& p = state.profile;
     ini::WriteBatch batch;
-    const auto put = [&](const QString& key, int32_t value) {
-        batch.set(section, key, QString::number(value));
+    const auto put = [&](const ProfileKey& key, int32_t value) {
+        batch.set(section, nameOf(key), QString::number(value));
     };
     for (std::size_t i = 0; i < kButtonCount; ++i)
-        put(numbered("K", i), p.keyFunc[i]);
-    put(QStringLiteral("DPI_LEVEL"), p.dpiLevel);
-    put(QStringLiteral("WHEEL_STATUS"), p.wheelStatus);
-    put(QStringLiteral("MACRO_MODE2"), p.macroMode);
+        put(kButtonKeys[i], p.keyFunc[i]);
+    put(kDpiLevelKey, p.dpiLevel);
+    put(kWheelStatusKey, p.wheelStatus);
+    put(kMacroModeKey, p.macroMode);
     for (std::size_t j = 0; j < kDpiLevelCount; ++j) {
-        put(numbered("DPI_SET", j), p.dpiSet[j]);
-        put(numbered("DPI_SET_EN", j), p.dpiEnabled[j] != 0 ? 1 : 0);
+        put(kDpiSetKeys[j], p.dpiSet[j]);
+        put(kDpiEnabledKeys[j], p.dpiEnabled[j] != 0 ? 1 : 0);
     }
-    put(QStringLiteral("LED_STATUS"), p.ledStatus);
-    put(QStringLiteral("DPI_SPEED"), p.pointerSpeed);
-    put(QStringLiteral("WHEEL_SPEED"), p.wheelSpeed);
-    put(QStringLiteral("FIRE_TIME"), p.fireTime);
-    // A profile is stored whole or not at all; a failed write is not reported.
-    batch.commit(path);
+    put(kLedStatusKey, p.ledStatus);
+    put(kPointerSpeedKey, p.pointerSpeed);
+    put(kWheelSpeedKey, p.wheelSpeed);
+    put(kFireTimeKey, p.fireTime);
+    // A profile is stored whole or not at all.
+    return batch.commit(path);
 }
 
-void saveDpiLevel(AppState& state, const QString& path, int n) {
-    ini::writeString(path, QStringLiteral("Config") + QString::number(n),
-                     QStringLiteral("DPI_LEVEL"), QString::number(state.profile.dpiLevel.load()));
+bool saveDpiLevel(AppState& state, const QString& path, int n) {
+    return ini::writeString(path, QStringLiteral("Config") + QString::number(n),
+                            nameOf(kDpiLevelKey), QString::number(state.profile.dpiLevel.load()));
 }
 
 uint8_t readLanguage(const QString& path) {

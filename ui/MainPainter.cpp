@@ -44,8 +44,10 @@ void drawText(QPainter& p, const QString& text, const SkinRect& r, bool centred,
     const QFontMetrics fm(p.font());
     const int w = fm.horizontalAdvance(text);
     const int h = fm.height();
-    const int x = centred ? r.x + (r.width - w) / 2 : r.x + 5;
-    const int y = r.y + (r.height - h) / 2;
+    // The row is held to the range toQRect gives, so the sums cannot overflow.
+    const QRect q = r.toQRect();
+    const int x = centred ? q.x() + (q.width() - w) / 2 : q.x() + 5;
+    const int y = q.y() + (q.height() - h) / 2;
     p.setPen(colour);
     p.drawText(x, y + fm.ascent(), text);
 }
@@ -75,7 +77,8 @@ void paintMainPage(const AppState& state, const SkinLayout& layout, const PagePi
         if (validRow(rects, area)) {
             const SkinRect& r = rects[static_cast<std::size_t>(area)];
             // The knob picture's top-left corner, sized like the step's rectangle.
-            blit(frame, QPoint(r.x, r.y), pictures.dpiKnob, QRect(0, 0, r.width, r.height));
+            const QRect at = r.toQRect();
+            blit(frame, at.topLeft(), pictures.dpiKnob, QRect(QPoint(0, 0), at.size()));
         }
         if (state.profile.dpiEnabled[j] == 1)
             copyRow(frame, page.down, rects, 46 + j);
@@ -103,8 +106,9 @@ void paintMacroPage(const AppState& state, const SkinLayout& layout, const PageP
     if (wheelSpeed <= 9)
         copyRow(frame, page.down, rects, 18 + wheelSpeed);
     const SkinRect& bar = rects[30];
-    copyStateRect(frame, page.down,
-                  QRect(bar.x, bar.y, fireBarWidth(state.profile.fireTime, bar.width), bar.height));
+    const SkinRect filled{bar.x, bar.y, fireBarWidth(state.profile.fireTime, bar.width),
+                          bar.height};
+    copyStateRect(frame, page.down, filled.toQRect());
     if (state.profile.macroMode != 0)
         copyRow(frame, page.down, rects, 7);
     const int selected = state.macros.selectedMacro;
@@ -218,17 +222,33 @@ void paintTexts(const AppState& state, SkinLayout& layout, const SkinFonts& font
 } // namespace
 
 void blit(QImage& target, QPoint at, const QImage& source, const QRect& from) {
-    // Clip the source rectangle to the source, then its image to the target.
-    QRect src = from.intersected(source.rect());
-    if (src.isEmpty())
+    // Clipped in 64 bits: positions come from layout files and may hold any
+    // number, and no sum of them may wrap into the pictures.
+    struct Span {
+        int64_t src;
+        int64_t dst;
+        int64_t length;
+    };
+    const auto clip = [](int64_t from, int64_t fromEnd, int64_t to, int64_t sourceSize,
+                         int64_t targetSize) {
+        int64_t begin = std::max<int64_t>(from, 0);
+        int64_t end = std::min<int64_t>(fromEnd, sourceSize);
+        const int64_t shift = to - from;
+        begin = std::max<int64_t>(begin, -shift);
+        end = std::min<int64_t>(end, targetSize - shift);
+        return Span{begin, begin + shift, std::max<int64_t>(end - begin, 0)};
+    };
+    if (from.isEmpty())
         return;
-    QRect dst(at + (src.topLeft() - from.topLeft()), src.size());
-    const QRect visible = dst.intersected(target.rect());
-    if (visible.isEmpty())
+    const Span h =
+        clip(from.left(), int64_t{from.right()} + 1, at.x(), source.width(), target.width());
+    const Span v =
+        clip(from.top(), int64_t{from.bottom()} + 1, at.y(), source.height(), target.height());
+    if (h.length <= 0 || v.length <= 0)
         return;
-    src.translate(visible.topLeft() - dst.topLeft());
-    src.setSize(visible.size());
-    dst = visible;
+    // Every value is now inside both pictures, so it fits an int.
+    const QRect src(int(h.src), int(v.src), int(h.length), int(v.length));
+    const QRect dst(int(h.dst), int(v.dst), int(h.length), int(v.length));
     if (source.format() != QImage::Format_RGB32 || target.format() != QImage::Format_RGB32) {
         QPainter p(&target);
         p.setCompositionMode(QPainter::CompositionMode_Source);

@@ -37,6 +37,7 @@ void MainView::loadSkinLayouts() {
     const bool english = state_.shell.isEnglish != 0;
     // A missing file is told once per load of the skin, not once per row.
     report_.missingReported.clear();
+    report_.malformedReported.clear();
     loadSkinMain(layout_, folder, english, report_);
     loadSkinColor(layout_, folder, english, report_);
     loadSkinAdvance(layout_, folder, english, report_);

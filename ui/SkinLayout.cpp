@@ -2,8 +2,6 @@
 
 #include "platform/ini/IniFile.h"
 
-#include <QFileInfo>
-
 #include <algorithm>
 #include <climits>
 
@@ -73,7 +71,7 @@ SkinRect skinRectOf(const SkinRow& row) {
 namespace {
 
 void checkLayoutFile(const QString& path, SkinReport& report) {
-    if (!QFileInfo(path).isFile() && report.missingReported.insert(path).second) {
+    if (!ini::isUsableFile(path) && report.missingReported.insert(path).second) {
         // Once per missing file: the rows read empty and the program closes.
         if (report.showMessage)
             report.showMessage(kMissingLayoutMessage);
@@ -82,8 +80,11 @@ void checkLayoutFile(const QString& path, SkinReport& report) {
     }
 }
 
-void splitReported(const QString& value, SkinRow& row, SkinReport& report) {
-    if (!splitSkinValue(value, row) && report.showMessage)
+void splitReported(const QString& path, const QString& value, SkinRow& row, SkinReport& report) {
+    // Once per file, as for a missing one: a file with many broken rows must
+    // not hold the window back behind a box for each of them.
+    if (!splitSkinValue(value, row) && report.malformedReported.insert(path).second &&
+        report.showMessage)
         report.showMessage(kMalformedRowMessage);
 }
 
@@ -92,14 +93,15 @@ void splitReported(const QString& value, SkinRow& row, SkinReport& report) {
 void readSkinRow(const QString& path, const QString& section, int key, SkinRow& row,
                  SkinReport& report) {
     checkLayoutFile(path, report);
-    splitReported(ini::readString(path, section, QString::number(key), kSkinValueMax + 1), row,
-                  report);
+    splitReported(path, ini::readString(path, section, QString::number(key), kSkinValueMax + 1),
+                  row, report);
 }
 
 void readSkinRow(const ini::FileSnapshot& file, const QString& path, const QString& section,
                  int key, SkinRow& row, SkinReport& report) {
     checkLayoutFile(path, report);
-    splitReported(file.readString(section, QString::number(key), kSkinValueMax + 1), row, report);
+    splitReported(path, file.readString(section, QString::number(key), kSkinValueMax + 1), row,
+                  report);
 }
 
 QString skinMainPath(const QString& f, bool english) {

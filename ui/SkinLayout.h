@@ -75,11 +75,13 @@ bool splitSkinValue(const QString& value, SkinRow& row);
 SkinRect skinRectOf(const SkinRow& row);
 
 // How the loaders tell the user about a broken skin. A missing file is
-// reported once, then the program is closed; the loaders read on regardless.
+// reported once, then the program is closed; a file with malformed rows is
+// reported once; the loaders read on regardless.
 struct SkinReport {
     std::function<void(const QString& message)> showMessage;
     std::function<void()> closeProgram;
     std::set<QString> missingReported;
+    std::set<QString> malformedReported;
 };
 
 inline const QString kMissingLayoutMessage = QStringLiteral("找不到配置文件");

@@ -3,6 +3,7 @@
 #include "platform/hid/FdWait.h"
 #include "platform/hid/ReportDescriptor.h"
 #include "platform/hid/VirtualMouseProtocol.h"
+#include "platform/process/PeerCredentials.h"
 
 #include <QDir>
 #include <QFile>
@@ -52,6 +53,9 @@ Socket connectTo(const QString& socketPath, std::optional<Description>* descript
     std::memcpy(addr.sun_path, native.constData(), static_cast<std::size_t>(native.size()));
     Socket s(::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0));
     if (!s.valid() || ::connect(s.fd(), reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0)
+        return Socket();
+    // A mouse served by another user's process is not ours to configure.
+    if (!peerIsSameUser(s.fd()))
         return Socket();
     pollfd pfd{s.fd(), POLLIN, 0};
     int ready;

@@ -48,15 +48,13 @@ std::optional<Description> decodeDescription(std::span<const uint8_t> p) {
 }
 
 QString virtualMouseFolder() {
-    const QString folder = userRuntimeFolder() + QStringLiteral("/vux-virtual-mice");
-    const QByteArray native = QFile::encodeName(folder);
-    ::mkdir(native.constData(), 0700);
-    struct stat st {};
-    // Another user's folder, or one open to others, could plant a fake mouse.
-    if (::lstat(native.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid() ||
-        (st.st_mode & 077) != 0)
+    const QString runtime = userRuntimeFolder();
+    if (runtime.isEmpty())
         return {};
-    return folder;
+    const QString folder = runtime + QStringLiteral("/vux-virtual-mice");
+    ::mkdir(QFile::encodeName(folder).constData(), 0700);
+    // Another user's folder, or one open to others, could plant a fake mouse.
+    return isPrivateFolder(folder) ? folder : QString();
 }
 
 QString interfacePath(const QString& socketPath, int collection) {

@@ -1,5 +1,7 @@
 #include "platform/hid/VirtualMouseServer.h"
 
+#include "platform/process/PeerCredentials.h"
+
 #include <QFile>
 
 #include <algorithm>
@@ -113,6 +115,11 @@ void VirtualMouseServer::acceptClient() {
     const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
     if (fd < 0)
         return;
+    // Only our own user's programs may drive or read this mouse.
+    if (!peerIsSameUser(fd)) {
+        ::close(fd);
+        return;
+    }
     const std::vector<uint8_t> hello = encodeDescription(description_);
     if (::send(fd, hello.data(), hello.size(), MSG_NOSIGNAL) < 0) {
         ::close(fd);

@@ -6,8 +6,10 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -23,8 +25,12 @@ namespace {
 
 using detail::IniText;
 
-// Far above any configuration file; keeps a stray huge file from exhausting memory.
-constexpr off_t kMaxFileBytes = off_t(512) << 20;
+// Far above any file of this program (a few hundred kilobytes at most): a
+// larger file is refused whole, so a stray huge file can neither exhaust
+// memory nor slow every read, and it is never replaced.
+constexpr off_t kMaxFileBytes = off_t(16) << 20;
+// Hops of symbolic links followed before a write gives up (as the kernel's limit).
+constexpr int kMaxLinkHops = 40;
 constexpr const char* kTempInfix = ".tmp-";
 
 class UniqueFd {
@@ -46,7 +52,11 @@ private:
     int fd_;
 };
 
-enum class ReadStatus { Ok, Missing, Failed };
+enum class ReadStatus { Ok, Missing, Failed, TooLarge };
+
+void reportTooLarge(const std::string& path) {
+    std::fprintf(stderr, "VUX_GMouse: %s is larger than 16 MiB and is ignored\n", path.c_str());
+}
 
 // Reads a whole regular file. Anything else (a directory, a FIFO, a device)
 // is refused without blocking.
@@ -54,8 +64,10 @@ ReadStatus readRegularFile(int dirFd, const char* path, std::string& out, struct
     UniqueFd fd(::openat(dirFd, path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     if (!fd.valid())
         return errno == ENOENT ? ReadStatus::Missing : ReadStatus::Failed;
-    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxFileBytes)
+    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
         return ReadStatus::Failed;
+    if (st.st_size > kMaxFileBytes)
+        return ReadStatus::TooLarge;
     // Read straight into a buffer of the size fstat gives, growing only if
     // the file grows meanwhile.
     out.assign(static_cast<std::size_t>(st.st_size), '\0');
@@ -63,7 +75,7 @@ ReadStatus readRegularFile(int dirFd, const char* path, std::string& out, struct
     for (;;) {
         if (filled == out.size()) {
             if (static_cast<off_t>(out.size()) >= kMaxFileBytes)
-                return ReadStatus::Failed;
+                return ReadStatus::TooLarge;
             out.resize(out.size() + 65536);
         }
         const ssize_t n = ::read(fd.get(), out.data() + filled, out.size() - filled);
@@ -108,15 +120,47 @@ mode_t currentUmask() {
     return 022;
 }
 
-// Writes through a symbolic link land in the file it points to.
-std::string resolveTarget(const QString& file) {
+// Writes through a symbolic link land in the file it points to, but only
+// through links of our own: a link another user planted beside the file (in a
+// folder they may write, while root runs the program) must not steer a write
+// into a file of their choice. Nothing when such a link is met.
+std::optional<std::string> resolveTarget(const QString& file) {
     const QByteArray encoded = QFile::encodeName(file);
     std::string path(encoded.constData(), static_cast<std::size_t>(encoded.size()));
-    if (char* real = ::realpath(path.c_str(), nullptr)) {
-        path = real;
-        std::free(real);
+    for (int hop = 0; hop < kMaxLinkHops; ++hop) {
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return path;
+        if (st.st_uid != ::geteuid())
+            return std::nullopt;
+        std::string target(PATH_MAX, '\0');
+        const ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
+        if (n <= 0 || static_cast<std::size_t>(n) >= target.size())
+            return std::nullopt;
+        target.resize(static_cast<std::size_t>(n));
+        if (target.front() != '/') {
+            const auto slash = path.rfind('/');
+            if (slash != std::string::npos)
+                target = path.substr(0, slash + 1) + target;
+        }
+        path = std::move(target);
     }
-    return path;
+    return std::nullopt;
+}
+
+// Rewrites an existing file in place, for a folder we may not create files
+// in while the file itself is ours to write. Not atomic, but the change is kept.
+bool writeInPlace(int dirFd, const std::string& name, const std::string& bytes) {
+    UniqueFd fd(::openat(dirFd, name.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW));
+    if (!fd.valid())
+        return false;
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    bool ok = writeAll(fd.get(), bytes);
+    ok = ok && ::ftruncate(fd.get(), static_cast<off_t>(bytes.size())) == 0;
+    ok = ok && ::fsync(fd.get()) == 0;
+    return fd.reset() && ok;
 }
 
 // Temporary files of writers that were killed before their rename. Only called
@@ -146,7 +190,10 @@ bool commitEdits(const QString& file, const std::vector<std::pair<QString, QStri
         if (!IniText::isValidWrite(names[i].first, names[i].second, values[i]))
             return false;
 
-    const std::string target = resolveTarget(file);
+    const std::optional<std::string> resolved = resolveTarget(file);
+    if (!resolved)
+        return false;
+    const std::string& target = *resolved;
     const auto slash = target.rfind('/');
     const std::string dirPath =
         slash == std::string::npos ? "." : target.substr(0, slash == 0 ? 1 : slash);
@@ -170,9 +217,15 @@ bool commitEdits(const QString& file, const std::vector<std::pair<QString, QStri
     std::string oldBytes;
     struct stat oldStat {};
     const ReadStatus status = readRegularFile(dirFd.get(), name.c_str(), oldBytes, oldStat);
-    if (status == ReadStatus::Failed)
+    if (status == ReadStatus::TooLarge)
+        reportTooLarge(target);
+    if (status == ReadStatus::Failed || status == ReadStatus::TooLarge)
         return false; // never replace what could not be read
     const bool exists = status == ReadStatus::Ok;
+    // A file the user may not write (made read-only) stays as it is, as a
+    // write into it would fail; replacing it by rename would not.
+    if (exists && ::faccessat(dirFd.get(), name.c_str(), W_OK, AT_EACCESS) != 0)
+        return false;
 
     IniText text = exists ? IniText::fromBytes(oldBytes) : IniText();
     for (std::size_t i = 0; i < names.size(); ++i)
@@ -183,8 +236,12 @@ bool commitEdits(const QString& file, const std::vector<std::pair<QString, QStri
 
     std::string tempPath = dirPath + "/" + tempPrefix + "XXXXXX";
     UniqueFd tempFd(::mkostemp(tempPath.data(), O_CLOEXEC));
-    if (!tempFd.valid())
+    if (!tempFd.valid()) {
+        // A folder closed to us with a file open to us: the change still goes in.
+        if (exists && (errno == EACCES || errno == EPERM))
+            return writeInPlace(dirFd.get(), name, newBytes);
         return false;
+    }
     const std::string tempName = tempPath.substr(tempPath.rfind('/') + 1);
 
     bool ok = writeAll(tempFd.get(), newBytes);
@@ -222,7 +279,10 @@ std::unique_ptr<IniText> readText(const QString& file) {
     std::string bytes;
     struct stat st {};
     const QByteArray path = QFile::encodeName(file);
-    if (readRegularFile(AT_FDCWD, path.constData(), bytes, st) != ReadStatus::Ok)
+    const ReadStatus status = readRegularFile(AT_FDCWD, path.constData(), bytes, st);
+    if (status == ReadStatus::TooLarge)
+        reportTooLarge(path.toStdString());
+    if (status != ReadStatus::Ok)
         return nullptr;
     return std::make_unique<IniText>(IniText::fromBytes(std::move(bytes)));
 }
@@ -235,6 +295,12 @@ QString readString(const QString& file, const QString& section, const QString& k
         return {};
     const std::unique_ptr<IniText> text = readText(file);
     return text ? readFrom(*text, section, key, bufferSize) : QString();
+}
+
+bool isUsableFile(const QString& file) {
+    struct stat st {};
+    return ::stat(QFile::encodeName(file).constData(), &st) == 0 && S_ISREG(st.st_mode) &&
+           st.st_size <= kMaxFileBytes;
 }
 
 FileSnapshot::FileSnapshot(const QString& file) : text_(readText(file)) {}

@@ -17,8 +17,12 @@
 // Every other byte stays as it was. Each write replaces the file atomically and
 // keeps its encoding (UTF-8 with or without BOM, UTF-16LE with BOM), its line
 // ends, its permissions and (when root writes) its owner; a new file is UTF-8
-// without BOM with CRLF and the process's umask. A write through a symbolic
-// link replaces the file it points to. Writers of one folder take turns (a
+// without BOM with CRLF and the process's umask. A file we may not write is
+// not replaced (the write fails); in a folder we may not write, a file we may
+// write is rewritten in place. A write through a symbolic link of our own
+// replaces the file it points to; a link owned by another user fails the
+// write. A file over 16 MiB reads as missing (with a line on stderr) and is
+// never replaced. Writers of one folder take turns (a
 // flock on the folder), so concurrent read-modify-write cycles lose nothing.
 // A name or value that would change the file's structure (a line break, a key
 // with '=' or starting with ';' or '[', a section with ']', an empty key) is
@@ -71,6 +75,10 @@ public:
 private:
     std::unique_ptr<detail::IniText> text_; // null when the file could not be read
 };
+
+// Whether file is a regular file within the size limit: one that reads as
+// missing otherwise, and that the callers then treat as missing.
+bool isUsableFile(const QString& file);
 
 // Decimal text to int as the C runtime's _wtoi reads it: leading blanks, an
 // optional sign, digits up to the first other character; empty or non-numeric

@@ -7,22 +7,31 @@
 
 namespace vux {
 
-// The user's private runtime folder: $XDG_RUNTIME_DIR, else a 0700 folder of
-// our own under the temporary folder.
+// Whether folder is one only this user can reach: a real folder (not a link),
+// owned by us, closed to everyone else (mode 0700).
+bool isPrivateFolder(const QString& folder);
+
+// The user's private runtime folder: $XDG_RUNTIME_DIR when it is private,
+// else a 0700 folder of our own under the temporary folder, else one under
+// the home folder. Empty when none of them can be trusted.
 QString userRuntimeFolder();
 
 class InstanceLock {
 public:
-    // Tries to take the lock named name in folder; held() says whether it was taken.
+    // Tries to take the lock named name in folder.
     InstanceLock(const QString& folder, const QString& name);
     ~InstanceLock();
     InstanceLock(const InstanceLock&) = delete;
     InstanceLock& operator=(const InstanceLock&) = delete;
 
+    // This process holds the lock.
     bool held() const { return fd_ >= 0; }
+    // Another running process holds it: the only case that means "another instance".
+    bool heldElsewhere() const { return heldElsewhere_; }
 
 private:
     int fd_ = -1;
+    bool heldElsewhere_ = false;
 };
 
 } // namespace vux

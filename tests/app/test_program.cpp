@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
+#include <QProcessEnvironment>
 
 #include <gtest/gtest.h>
 
@@ -61,6 +62,45 @@ TEST_F(Program, ACrashedFirstInstanceLeavesNoStaleLock) {
     ASSERT_TRUE(third.waitForFinished(30000));
     EXPECT_EQ(third.exitCode(), 0);
     EXPECT_EQ(next.state(), QProcess::Running);
+}
+
+// With no runtime folder it can trust (and none of its own it can make) the
+// program runs without the single-instance rule and says so, instead of taking
+// the missing lock for another instance and ending without a word.
+TEST_F(Program, WithoutAPrivateRuntimeFolderItStillStarts) {
+    ProgramSandbox box(programUnderTest());
+    box.copyDeliveredData();
+    box.writeFile("config.ini", "[Init]\r\nCurConfig=1\r\nVER_SEL=1\r\n");
+    QProcessEnvironment env = box.environment();
+    for (const char* name : {"XDG_RUNTIME_DIR", "TMPDIR", "HOME"})
+        env.insert(name, "/proc/vux-gmouse-none"); // not even root can make it
+    auto startOne = [&](QProcess& p) {
+        p.setProcessEnvironment(env);
+        p.setProcessChannelMode(QProcess::SeparateChannels);
+        p.start(box.programPath());
+    };
+    auto saysSo = [](QProcess& p) {
+        QByteArray said;
+        return waitFor(
+            [&] {
+                said += p.readAllStandardError();
+                return said.contains("no private runtime folder");
+            },
+            30000);
+    };
+    QProcess first;
+    QProcess second;
+    startOne(first);
+    ASSERT_TRUE(saysSo(first));
+    startOne(second);
+    ASSERT_TRUE(saysSo(second));
+    // Neither took the other for a running instance: both wait in their plug-in message.
+    EXPECT_EQ(first.state(), QProcess::Running);
+    EXPECT_EQ(second.state(), QProcess::Running);
+    for (QProcess* p : {&first, &second}) {
+        p->kill();
+        p->waitForFinished(10000);
+    }
 }
 
 } // namespace

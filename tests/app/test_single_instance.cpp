@@ -1,5 +1,6 @@
 #include "app/SingleInstance.h"
 #include "platform/process/ProgramPath.h"
+#include "tests/support/OtherUser.h"
 #include "tests/support/ProgramSandbox.h"
 
 #include <QCoreApplication>
@@ -8,7 +9,12 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstring>
 #include <thread>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace {
 
@@ -57,6 +63,86 @@ TEST(SingleInstance, StaleSocketFileOfACrashedInstanceIsReplaced) {
     stale.close();
     SingleInstance first(dir.path(), "CVUX_GMouseApp");
     EXPECT_TRUE(first.listen([] {}));
+}
+
+// Raw local-socket ends for the process of another user.
+int socketAt(const QString& path, bool listening) {
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    const QByteArray native = QFile::encodeName(path);
+    std::memcpy(addr.sun_path, native.constData(), std::size_t(native.size()));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const auto* a = reinterpret_cast<const sockaddr*>(&addr);
+    const bool ok = listening ? ::bind(fd, a, sizeof addr) == 0 && ::listen(fd, 4) == 0
+                              : ::connect(fd, a, sizeof addr) == 0;
+    return ok ? fd : -1;
+}
+
+// Another user's process at either end of the single-instance socket: its
+// request is not obeyed, and a socket it planted gets no request.
+TEST(SingleInstance, AProcessOfAnotherUserIsNeitherObeyedNorAsked) {
+    if (!vux::test::canBecomeOtherUser())
+        GTEST_SKIP() << "needs a second user";
+    QCoreApplication app(argc, argv);
+    QTemporaryDir dir;
+    ::chmod(QFile::encodeName(dir.path()).constData(), 0777);
+    const QString planted = dir.path() + "/planted.sock";
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t server = ::fork();
+    ASSERT_GE(server, 0);
+    if (server == 0) {
+        // A planted socket that would answer any request as the real one does.
+        ::alarm(20);
+        if (::setgroups(0, nullptr) != 0 || ::setgid(vux::test::kNobody) != 0 ||
+            ::setuid(vux::test::kNobody) != 0)
+            ::_exit(2);
+        const int fd = socketAt(planted, true);
+        ::write(ready[1], "x", 1);
+        const int client = ::accept(fd, nullptr, nullptr);
+        char buffer[64];
+        const ssize_t n = client >= 0 ? ::read(client, buffer, sizeof buffer) : -1;
+        ::send(client, "restored\n", 9, MSG_NOSIGNAL);
+        ::_exit(n > 0 ? 1 : 0); // 1: the request reached it
+    }
+    char byte = 0;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    ::chmod(QFile::encodeName(planted).constData(), 0777);
+    SingleInstance asking(dir.path(), "planted");
+    EXPECT_FALSE(asking.requestRestore(3000));
+    int status = 0;
+    ASSERT_EQ(::waitpid(server, &status, 0), server);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the request went to it";
+
+    SingleInstance first(dir.path(), "CVUX_GMouseApp");
+    int restored = 0;
+    ASSERT_TRUE(first.listen([&] { ++restored; }));
+    const QString socket = dir.path() + "/CVUX_GMouseApp.sock";
+    ::chmod(QFile::encodeName(socket).constData(), 0777);
+    const pid_t client = ::fork();
+    ASSERT_GE(client, 0);
+    if (client == 0) {
+        // Asks, then reads until the server hangs up: 0 when it hung up unanswered.
+        ::alarm(20);
+        if (::setgroups(0, nullptr) != 0 || ::setgid(vux::test::kNobody) != 0 ||
+            ::setuid(vux::test::kNobody) != 0)
+            ::_exit(2);
+        const int fd = socketAt(socket, false);
+        if (fd < 0 || ::write(fd, "restore\n", 8) != 8)
+            ::_exit(3);
+        char buffer[64];
+        ssize_t total = 0;
+        for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;)
+            total += n;
+        ::_exit(total == 0 ? 0 : 1);
+    }
+    // The connection is served on this thread's event loop until the child is done.
+    int clientStatus = 0;
+    EXPECT_TRUE(vux::test::waitFor(
+        [&] { return ::waitpid(client, &clientStatus, WNOHANG) == client; }, 20000));
+    EXPECT_TRUE(WIFEXITED(clientStatus) && WEXITSTATUS(clientStatus) == 0)
+        << "the request was answered";
+    EXPECT_EQ(restored, 0);
 }
 
 TEST(ProgramPath, FolderIsTheTextBeforeTheLastSlash) {

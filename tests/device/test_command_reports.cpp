@@ -2,13 +2,19 @@
 #include "device/CommandReports.h"
 #include "device/Discovery.h"
 #include "platform/ini/IniFile.h"
+#include "settings/ProfileStore.h"
 #include "tests/device/FakeHid.h"
+#include "tests/support/OtherUser.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <thread>
+
+#include <sys/stat.h>
 
 namespace vux {
 namespace {
@@ -62,21 +68,20 @@ Bytes report(std::initializer_list<uint8_t> head, std::size_t length = 9) {
     return r;
 }
 
+// SetButtonFunction of the factory buttons, in button order.
+std::vector<Bytes> factoryButtonReports() {
+    return {report({7, 0x10, 1, 1}),    report({7, 0x10, 2, 2}), report({7, 0x10, 3, 3}),
+            report({7, 0x10, 5, 5}),    report({7, 0x10, 4, 4}), report({7, 0x10, 6, 0x1F}),
+            report({7, 0x10, 8, 0x1F}), report({7, 0x10, 9, 9})};
+}
+
 TEST_F(CommandReportsTest, FactoryProfileSendsTheButtonMapThenWheelDpiAndFireTime) {
     connect();
     applySettings(state);
 
-    const std::vector<Bytes> expected{report({7, 0x10, 1, 1}),
-                                      report({7, 0x10, 2, 2}),
-                                      report({7, 0x10, 3, 3}),
-                                      report({7, 0x10, 5, 5}),
-                                      report({7, 0x10, 4, 4}),
-                                      report({7, 0x10, 6, 0x1F}),
-                                      report({7, 0x10, 8, 0x1F}),
-                                      report({7, 0x10, 9, 9}),
-                                      report({7, 0x11, 1, 0}),
-                                      report({7, 0x09, 1, 0xA0}),
-                                      report({7, 0x12, 6, 0, 0, 0, 0, 0})};
+    std::vector<Bytes> expected = factoryButtonReports();
+    expected.insert(expected.end(), {report({7, 0x11, 1, 0}), report({7, 0x09, 1, 0xA0}),
+                                     report({7, 0x12, 6, 0, 0, 0, 0, 0})});
     EXPECT_EQ(hid.features->take(), expected);
     EXPECT_EQ(state.derived.firstHostButton, 6);
     EXPECT_EQ(state.derived.driverActive, 0);
@@ -94,6 +99,93 @@ TEST_F(CommandReportsTest, FactoryProfileSendsTheButtonMapThenWheelDpiAndFireTim
     // A second apply while the blink worker of this wait still runs starts no other.
     applySettings(state);
     EXPECT_EQ(blinkStarts, 1);
+}
+
+// Every value of a hand-edited profile far out of range: the mouse receives
+// the values held to their ranges, and config.ini gets them back.
+TEST_F(CommandReportsTest, OutOfRangeStoredValuesReachTheMouseHeldToTheirRanges) {
+    std::string section = "[Config2]\r\n";
+    for (const char* key :
+         {"K1",          "K2",         "K3",           "K4",          "K5",          "K6",
+          "K7",          "K8",         "WHEEL_STATUS", "MACRO_MODE2", "DPI_LEVEL",   "DPI_SET1",
+          "DPI_SET2",    "DPI_SET3",   "DPI_SET4",     "DPI_SET_EN1", "DPI_SET_EN2", "DPI_SET_EN3",
+          "DPI_SET_EN4", "LED_STATUS", "DPI_SPEED",    "WHEEL_SPEED", "FIRE_TIME"})
+        section += std::string(key) + "=99999999999\r\n";
+    QFile file(state.shell.configPath);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(section.c_str());
+    file.close();
+    loadProfile(state, state.shell.configPath, 2, false);
+    connect();
+    applySettings(state);
+
+    std::vector<Bytes> expected = factoryButtonReports();
+    expected.insert(expected.end(), {report({7, 0x11, 1, 0}),
+                                     report({7, 0x09, 3, 0xC3}), // level 3, step 4, light 3
+                                     report({7, 0x12, 37, 0, 0, 0, 0, 0})});
+    EXPECT_EQ(hid.features->take(), expected);
+    EXPECT_EQ(desktop.speedsSet, std::vector<int>{18});
+    EXPECT_EQ(desktop.linesSet, std::vector<int>{10});
+    EXPECT_EQ(ini::readString(state.shell.configPath, "Config2", "FIRE_TIME", 10), "300");
+    EXPECT_EQ(ini::readString(state.shell.configPath, "Config2", "DPI_SET3", 10), "4");
+}
+
+TEST_F(CommandReportsTest, AnApplyThatCannotStoreTheProfileSaysSoOnce) {
+    int told = 0;
+    state.hooks.profileNotStored = [&] { ++told; };
+    connect();
+    applySettings(state);
+    EXPECT_EQ(told, 0);
+    // config.ini's folder is a plain file: nothing can be written, not even by root.
+    QFile blocker(dir.filePath("blocked"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    state.shell.configPath = dir.filePath("blocked/config.ini");
+    hid.features->take();
+    applySettings(state);
+    EXPECT_EQ(told, 1);
+    EXPECT_EQ(hid.features->take().size(), 11u) << "the mouse still gets the profile";
+    applySettings(state);
+    EXPECT_EQ(told, 2) << "once per apply";
+}
+
+// A config.ini the user made read-only stays as it is after an apply, which
+// says so; the mouse gets the profile all the same.
+TEST_F(CommandReportsTest, AReadOnlyConfigStaysUnchangedAndTheApplySaysSo) {
+    const QByteArray before = "[Init]\r\nCurConfig=1\r\n";
+    QFile file(state.shell.configPath);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(before);
+    file.close();
+    ::chmod(QFile::encodeName(state.shell.configPath).constData(), 0444);
+    int told = 0;
+    state.hooks.profileNotStored = [&] { ++told; };
+    connect();
+    const std::function<bool()> apply = [&] {
+        applySettings(state);
+        return told == 1 && hid.features->take().size() == 11u;
+    };
+    if (test::canBecomeOtherUser()) {
+        test::giveToNobody(dir.path());
+        EXPECT_TRUE(test::runAsNobody(apply));
+    } else {
+        EXPECT_TRUE(apply());
+    }
+    QFile after(state.shell.configPath);
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll(), before);
+}
+
+// The executor carries out the functions last written to the mouse, whatever
+// profile the window shows meanwhile.
+TEST_F(CommandReportsTest, TheAppliedFunctionsStayUntilTheNextApply) {
+    state.profile.keyFunc[3] = 41;
+    applySettings(state);
+    EXPECT_EQ(state.derived.appliedKeyFunc[3], 41);
+    state.profile.keyFunc[3] = 31; // another profile opened for editing
+    EXPECT_EQ(state.derived.appliedKeyFunc[3], 41);
+    applySettings(state);
+    EXPECT_EQ(state.derived.appliedKeyFunc[3], 31);
 }
 
 TEST_F(CommandReportsTest, CommandsKeepTheBytesTheyDoNotName) {

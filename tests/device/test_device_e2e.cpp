@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace {
 
 using vux::test::ProgramSandbox;
@@ -154,6 +156,83 @@ TEST_F(DeviceEndToEnd, FactoryProfileReachesTheMouseAndConfigIniAndUnplugEndsThe
     EXPECT_EQ(program.exitCode(), 0);
     // Removal is not the close sequence: no close notice was sent.
     EXPECT_EQ(mouse.features().size(), 12);
+}
+
+// The section names of a file, in order.
+QStringList sectionsOf(const QByteArray& ini) {
+    QStringList names;
+    for (const QByteArray& raw : ini.split('\n')) {
+        const QString line = QString::fromUtf8(raw).trimmed();
+        if (line.startsWith('[') && line.endsWith(']'))
+            names << line.mid(1, line.size() - 2);
+    }
+    return names;
+}
+
+// Damaged or missing config.ini files: the mouse only ever gets values from
+// the settings' ranges, and no button loses its function.
+TEST_F(DeviceEndToEnd, DamagedConfigFilesReachTheMouseChecked) {
+    QByteArray everyValueHuge = "[Init]\r\nCurConfig=9999\r\n[Config1]\r\n";
+    for (const char* key :
+         {"K1",          "K2",         "K3",           "K4",          "K5",          "K6",
+          "K7",          "K8",         "WHEEL_STATUS", "MACRO_MODE2", "DPI_LEVEL",   "DPI_SET1",
+          "DPI_SET2",    "DPI_SET3",   "DPI_SET4",     "DPI_SET_EN1", "DPI_SET_EN2", "DPI_SET_EN3",
+          "DPI_SET_EN4", "LED_STATUS", "DPI_SPEED",    "WHEEL_SPEED", "FIRE_TIME"})
+        everyValueHuge += QByteArray(key) + "=99999999999\r\n";
+    const QStringList buttons{feature("07 10 01 01"), feature("07 10 02 02"),
+                              feature("07 10 03 03"), feature("07 10 05 05"),
+                              feature("07 10 04 04"), feature("07 10 06 1f"),
+                              feature("07 10 08 1f"), feature("07 10 09 09")};
+    const QStringList factory =
+        buttons +
+        QStringList{feature("07 11 00 00"), feature("07 09 00 90"), feature("07 12 06 00")};
+    const struct {
+        const char* name;
+        std::optional<QByteArray> config; // nullopt: no file
+        QStringList features;
+        QStringList sections;
+    } cases[] = {
+        {"no config.ini", std::nullopt, factory, {"Init", "Config6", "Config1"}},
+        {"CurConfig names a missing section",
+         "[Init]\r\nCurConfig=-214\r\nVER_SEL=1\r\n",
+         factory,
+         {"Init", "Config6", "Config1"}},
+        {"every value out of range",
+         everyValueHuge,
+         buttons +
+             QStringList{feature("07 11 01 00"), feature("07 09 03 c3"), feature("07 12 25 00")},
+         {"Init", "Config1", "Config6"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(box.configPath());
+        if (c.config)
+            box.writeFile("config.ini", *c.config);
+        VirtualMouse mouse(environment());
+        ASSERT_TRUE(mouse.waitForReady());
+        QProcess& program = box.start({}, environment());
+        ASSERT_TRUE(mouse.waitForFeatures(11));
+        EXPECT_EQ(mouse.features().mid(0, 11), c.features);
+        // The profile in force is the last thing an apply stores, after the
+        // snapshot of the same values.
+        ASSERT_TRUE(waitFor(
+            [&] {
+                const QByteArray now = box.readFile("config.ini");
+                QStringList current = sectionKeys(now, "Config1");
+                QStringList snapshot = sectionKeys(now, "Config6");
+                current.sort();
+                snapshot.sort();
+                return !current.isEmpty() && current == snapshot;
+            },
+            kDeadlineMs));
+        mouse.send("unplug");
+        ASSERT_TRUE(program.waitForFinished(kDeadlineMs));
+        const QByteArray config = box.readFile("config.ini");
+        EXPECT_EQ(sectionsOf(config), c.sections);
+        EXPECT_TRUE(sectionKeys(config, "Init").contains("CurConfig=1"));
+        if (!c.config)
+            EXPECT_EQ(sectionKeys(config, "Config1").first(), "K1=1");
+    }
 }
 
 TEST_F(DeviceEndToEnd, ALongFeatureLengthIsCutToTheReportBuffer) {

@@ -76,8 +76,10 @@ protected:
         state.link.writeCaps.featureReportByteLength = 9;
     }
 
+    // The button's function as an apply leaves it.
     void setButton(int32_t functionCode, int32_t dpiStep = 0) {
         state.profile.keyFunc[kButton - 1] = functionCode;
+        state.derived.appliedKeyFunc[kButton - 1] = functionCode;
         state.derived.dpiStep[kButton - 1] = dpiStep;
     }
     void press(uint8_t code) { dispatchButtonEvent(state, code, {}); }
@@ -185,14 +187,14 @@ TEST_F(ExecutorTest, NextProfileWrapsAfterTheFifth) {
     for (auto [from, to] : {std::pair{5, 1}, std::pair{2, 3}, std::pair{1, 2}}) {
         SCOPED_TRACE(from);
         ini::writeString(state.shell.configPath, QStringLiteral("Config%1").arg(to), "K4", "40");
-        ini::writeString(state.shell.configPath, QStringLiteral("Config%1").arg(to), "WHEEL_STATUS",
+        ini::writeString(state.shell.configPath, QStringLiteral("Config%1").arg(to), "FIRE_TIME",
                          QString::number(to));
         state.shell.currentProfile = from;
         setButton(40);
         pressButton();
         EXPECT_EQ(state.shell.currentProfile.load(), to);
         // The next profile was loaded and applied from this worker.
-        EXPECT_EQ(state.profile.wheelStatus.load(), to);
+        EXPECT_EQ(state.profile.fireTime.load(), to);
         EXPECT_EQ(ini::readString(state.shell.configPath, "Init", "CurConfig", 5),
                   QString::number(to));
     }
@@ -267,13 +269,27 @@ TEST_F(ExecutorTest, CodesWithoutAnActionDoNothing) {
 
 TEST_F(ExecutorTest, EachButtonIsFoundByItsDeviceCode) {
     for (int b = 1; b <= 8; ++b)
-        state.profile.keyFunc[static_cast<std::size_t>(b - 1)] = 26;
-    state.profile.keyFunc[7] = 31; // button 8, device code 9
+        state.derived.appliedKeyFunc[static_cast<std::size_t>(b - 1)] = 26;
+    state.derived.appliedKeyFunc[7] = 31; // button 8, device code 9
     press(249);
     press(245); // button 4, device code 5
     EXPECT_EQ(injector.events().size(), 5u);
     EXPECT_EQ(injector.events().front(), Injected::key(0x11, 0, 0));
     EXPECT_EQ(injector.events().back(), Injected::key(173, 0, 0));
+}
+
+// Opening another profile's tab changes what the window edits, not what the
+// mouse was given: the button keeps the applied function until the next apply.
+TEST_F(ExecutorTest, ThePressCarriesOutTheAppliedFunctionUntilTheNextApply) {
+    setButton(31); // applied: Ctrl+C
+    for (const int32_t shown : {0, 2, 40, 41}) {
+        state.profile.keyFunc[kButton - 1] = shown;
+        pressButton();
+    }
+    ASSERT_EQ(injector.events().size(), 16u);
+    for (std::size_t i = 0; i < 16; i += 4)
+        EXPECT_EQ(injector.events()[i], Injected::key(0x11, 0, 0));
+    EXPECT_EQ(state.shell.currentProfile.load(), 2) << "function 40 was only shown";
 }
 
 TEST_F(ExecutorTest, HostActionsStartTheirPrograms) {

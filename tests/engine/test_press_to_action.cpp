@@ -42,8 +42,8 @@ protected:
         state.platform.hid = &backend;
         state.platform.clock = &clock;
         state.platform.injector = &injector;
-        state.profile.keyFunc[kComboButton - 1] = 31;
-        state.profile.keyFunc[kMacroButton - 1] = 41;
+        state.derived.appliedKeyFunc[kComboButton - 1] = 31;
+        state.derived.appliedKeyFunc[kMacroButton - 1] = 41;
         state.macros.macroCount = 1;
     }
 

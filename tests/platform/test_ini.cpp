@@ -5,11 +5,14 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include "tests/support/OtherUser.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <climits>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <random>
 #include <string>
@@ -182,19 +185,30 @@ TEST_F(IniTest, BinaryFileNeverCrashesAndKeepsItsBytes) {
     EXPECT_EQ(readString(path(), "Section_not_in_noise", "K1", 5), "7");
 }
 
-TEST_F(IniTest, FiftyMegabyteFile) {
+// No file of the program is legitimately larger than a few megabytes: one
+// over 16 MiB reads as missing and is never replaced; one below still works.
+TEST_F(IniTest, FilesOverSixteenMebibytesAreRefusedAndKept) {
     std::string big;
-    big.reserve(52u << 20);
-    for (int i = 0; big.size() < (50u << 20); ++i)
+    big.reserve(17u << 20);
+    for (int i = 0; big.size() < (15u << 20); ++i)
         big += "[Section" + std::to_string(i) + "]\r\nkey=" + std::string(40, 'v') + "\r\n";
     big += "[Last]\r\nkey=found\r\n";
     putBytes(path(), big);
     EXPECT_EQ(readString(path(), "last", "KEY", 260), "found");
     ASSERT_TRUE(writeString(path(), "Last", "key", "changed"));
-    const std::string after = fileBytes(path());
-    EXPECT_EQ(after.size(), big.size() + 2);
-    EXPECT_EQ(after.compare(0, big.size() - 7, big, 0, big.size() - 7), 0);
     EXPECT_EQ(readString(path(), "Last", "key", 260), "changed");
+    EXPECT_TRUE(isUsableFile(path()));
+
+    big.append((16u << 20) + 1 - big.size(), ';');
+    big += "\r\n[Tail]\r\nkey=1\r\n";
+    putBytes(path(), big);
+    EXPECT_EQ(readString(path(), "Tail", "key", 5), "");
+    EXPECT_EQ(FileSnapshot(path()).readString("Last", "key", 260), "");
+    EXPECT_FALSE(writeString(path(), "Tail", "key", "2"));
+    EXPECT_FALSE(isUsableFile(path())) << "layout and macro files this large read as missing";
+    EXPECT_FALSE(isUsableFile(dir.path()));
+    EXPECT_EQ(fileBytes(path()), big);
+    EXPECT_EQ(leftovers(dir.path()), QStringList{"config.ini"});
 }
 
 // ---- writing ---------------------------------------------------------------
@@ -377,15 +391,61 @@ TEST_F(IniTest, FolderThatIsAFileFails) {
     EXPECT_EQ(fileBytes(dir.filePath("folder")), "not a folder");
 }
 
-TEST_F(IniTest, ReadOnlyFolderLeavesFileUntouched) {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "permission bits do not stop root; see FullDiskLeavesFileUntouched";
+// A file made read-only is not replaced: the write fails as a write into the
+// file would, for anyone but root.
+TEST_F(IniTest, ReadOnlyFileIsNotReplaced) {
     putBytes(path(), "[A]\nk=1\n");
-    ::chmod(QFile::encodeName(dir.path()).constData(), 0555);
-    const bool written = writeString(path(), "A", "k", "2");
-    ::chmod(QFile::encodeName(dir.path()).constData(), 0700);
-    EXPECT_FALSE(written);
+    ::chmod(QFile::encodeName(path()).constData(), 0444);
+    std::function<bool()> attempt = [&] { return !writeString(path(), "A", "k", "2"); };
+    if (test::canBecomeOtherUser()) {
+        test::giveToNobody(dir.path());
+        EXPECT_TRUE(test::runAsNobody(attempt)) << "the write must fail";
+    } else {
+        EXPECT_TRUE(attempt()) << "the write must fail";
+    }
     EXPECT_EQ(fileBytes(path()), "[A]\nk=1\n");
+    EXPECT_EQ(leftovers(dir.path()), QStringList{"config.ini"});
+}
+
+// A folder the user may not write, holding a file the user may: the change
+// goes into the file in place instead of being lost; a new file cannot be made.
+TEST_F(IniTest, ReadOnlyFolderRewritesAWritableFileInPlace) {
+    putBytes(path(), "[A]\nk=1\nlonger=tail\n");
+    const ino_t original = inodeOf(path());
+    std::function<bool()> attempt = [&] {
+        return writeString(path(), "A", "longer", "") &&
+               !writeString(dir.filePath("fresh.ini"), "A", "k", "1");
+    };
+    if (test::canBecomeOtherUser()) {
+        test::giveToNobody(dir.path());
+        ::chmod(QFile::encodeName(dir.path()).constData(), 0555);
+        EXPECT_TRUE(test::runAsNobody(attempt));
+    } else {
+        ::chmod(QFile::encodeName(dir.path()).constData(), 0555);
+        EXPECT_TRUE(attempt());
+    }
+    ::chmod(QFile::encodeName(dir.path()).constData(), 0700);
+    EXPECT_EQ(fileBytes(path()), "[A]\nk=1\nlonger=\n");
+    EXPECT_EQ(inodeOf(path()), original);
+    EXPECT_EQ(leftovers(dir.path()), QStringList{"config.ini"});
+}
+
+// Root running in a folder another user may write: a config.ini link of
+// theirs must not turn root's write into a write of the file it names.
+TEST_F(IniTest, ALinkOfAnotherUserIsNotFollowed) {
+    if (!test::canBecomeOtherUser())
+        GTEST_SKIP() << "only root meets links of other users it could follow";
+    const QString victim = dir.filePath("victim");
+    putBytes(victim, "[A]\nk=1\n");
+    ASSERT_TRUE(QFile::link(victim, path()));
+    ASSERT_EQ(::lchown(QFile::encodeName(path()).constData(), test::kNobody, test::kNobody), 0);
+    EXPECT_FALSE(writeString(path(), "A", "k", "2"));
+    EXPECT_EQ(fileBytes(victim), "[A]\nk=1\n");
+    EXPECT_TRUE(QFileInfo(path()).isSymLink());
+    // A link of our own is still followed.
+    ASSERT_EQ(::lchown(QFile::encodeName(path()).constData(), ::geteuid(), ::getegid()), 0);
+    EXPECT_TRUE(writeString(path(), "A", "k", "2"));
+    EXPECT_EQ(fileBytes(victim), "[A]\nk=2\n");
 }
 
 // A file size limit makes the write of the temporary file fail as a full disk

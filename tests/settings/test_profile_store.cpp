@@ -2,6 +2,7 @@
 
 #include "app/AppState.h"
 #include "platform/ini/IniFile.h"
+#include "settings/ProfileRanges.h"
 #include "settings/ProfileSettings.h"
 #include "tests/settings/ProfileValues.h"
 
@@ -113,50 +114,83 @@ TEST_F(ProfileStoreTest, AnyNonzeroEnableFlagLoadsAsOneAndSavesAsOne) {
     EXPECT_EQ(ini::readString(path(), "Config1", "DPI_SET_EN4", 10), "1");
 }
 
-TEST_F(ProfileStoreTest, NarrowFieldsKeepTheLowEightBits) {
-    put("[Config1]\r\nDPI_SET1=260\r\nLED_STATUS=259\r\nDPI_SPEED=-1\r\nWHEEL_SPEED=512\r\n");
+// A hand-edited file: every value is held to its range where it is loaded,
+// after it was cut to its read buffer; a code that names no function is the
+// button's factory function.
+TEST_F(ProfileStoreTest, ValuesAreHeldToTheirRanges) {
+    const struct {
+        const char* line;
+        int32_t test::ProfileValues::*field;
+        int32_t expected;
+    } scalarCases[] = {
+        {"WHEEL_STATUS=99999999999", &test::ProfileValues::wheelStatus, 1},
+        {"WHEEL_STATUS=-1", &test::ProfileValues::wheelStatus, 0},
+        {"MACRO_MODE2=7", &test::ProfileValues::macroMode, 1},
+        {"DPI_LEVEL=7", &test::ProfileValues::dpiLevel, 3},
+        {"DPI_LEVEL=-1234", &test::ProfileValues::dpiLevel, 0},
+        {"FIRE_TIME=30000", &test::ProfileValues::fireTime, 300},
+        {"FIRE_TIME=-40", &test::ProfileValues::fireTime, 0},
+        {"FIRE_TIME=299", &test::ProfileValues::fireTime, 299},
+    };
+    for (const auto& c : scalarCases) {
+        put(std::string("[Config1]\r\n") + c.line + "\r\n");
+        scribble();
+        loadProfile(state, path(), 1, false);
+        EXPECT_EQ(valuesOf(state).*c.field, c.expected) << c.line;
+    }
+    const struct {
+        const char* line;
+        std::size_t index;
+        int keyFunc;
+    } buttonCases[] = {
+        {"K1=12345", 0, 1}, // cut to 1234, no such code: the factory left click
+        {"K2=7", 1, 2},     {"K3=20", 2, 3}, {"K6=-5", 5, 18}, {"K7=53", 6, 17},
+        {"K8=52", 7, 52},   {"K4=0", 3, 0},  {"K5=27", 4, 27},
+    };
+    for (const auto& c : buttonCases) {
+        put(std::string("[Config1]\r\n") + c.line + "\r\n");
+        loadProfile(state, path(), 1, false);
+        EXPECT_EQ(state.profile.keyFunc[c.index], c.keyFunc) << c.line;
+    }
+    put("[Config1]\r\nDPI_SET1=260\r\nDPI_SET2=1234567890\r\nDPI_SET3=-3\r\nDPI_SET4=3\r\n"
+        "LED_STATUS=259\r\nDPI_SPEED=-1\r\nWHEEL_SPEED=512\r\n");
     loadProfile(state, path(), 1, false);
-    EXPECT_EQ(state.profile.dpiSet[0], 4);
-    EXPECT_EQ(state.derived.dpiInForce[0], 4);
-    EXPECT_EQ(state.derived.dpiArea[0], 64);
+    const std::array<int, kDpiLevelCount> steps{4, 4, 0, 3};
+    for (std::size_t j = 0; j < kDpiLevelCount; ++j) {
+        EXPECT_EQ(state.profile.dpiSet[j], steps[j]) << j;
+        EXPECT_EQ(state.derived.dpiInForce[j], steps[j]) << j;
+        EXPECT_EQ(state.derived.dpiArea[j], dpiAreaOf(int(j), uint8_t(steps[j]))) << j;
+    }
     EXPECT_EQ(state.profile.ledStatus, 3);
-    EXPECT_EQ(state.profile.pointerSpeed, 255);
-    EXPECT_EQ(state.profile.wheelSpeed, 0);
+    EXPECT_EQ(state.profile.pointerSpeed, 0);
+    EXPECT_EQ(state.profile.wheelSpeed, 9);
 }
 
-// Values are cut to the read buffer before they are converted.
-TEST_F(ProfileStoreTest, LongValuesAreCutBeforeConversion) {
-    put("[Config1]\r\nK1=12345\r\nFIRE_TIME=30000\r\nDPI_LEVEL=-1234\r\n"
-        "DPI_SET2=1234567890\r\nDPI_SET_EN1=0000000001\r\nDPI_SET_EN3=0000000010\r\n");
-    loadProfile(state, path(), 1, false);
-    EXPECT_EQ(state.profile.keyFunc[0], 1234);
-    EXPECT_EQ(state.profile.fireTime, 3000);
-    EXPECT_EQ(state.profile.dpiLevel, -123);
-    EXPECT_EQ(state.profile.dpiSet[1], static_cast<uint8_t>(123456789));
-    EXPECT_EQ(state.profile.dpiEnabled[0], 0) << "the 1 is beyond the nine characters read";
-    EXPECT_EQ(state.profile.dpiEnabled[2], 1);
+TEST_F(ProfileStoreTest, LoadTellsWhetherTheSectionHoldsTheProfile) {
+    put("[Config1]\r\nK1=1\r\n[Config2]\r\nOTHER=1\r\n");
+    EXPECT_TRUE(loadProfile(state, path(), 1, false));
+    EXPECT_FALSE(loadProfile(state, path(), 2, false));
+    EXPECT_FALSE(loadProfile(state, path(), 3, false));
+    EXPECT_FALSE(loadProfile(state, dir.filePath("absent.ini"), 1, false));
 }
 
-TEST_F(ProfileStoreTest, OutOfRangeValuesAreStoredAsRead) {
-    put("[Config1]\r\nK1=7\r\nK2=-5\r\nDPI_LEVEL=7\r\nFIRE_TIME=-40\r\n");
-    loadProfile(state, path(), 1, false);
-    EXPECT_EQ(state.profile.keyFunc[0], 7);
-    EXPECT_EQ(state.profile.keyFunc[1], -5);
-    EXPECT_EQ(state.profile.dpiLevel, 7);
-    EXPECT_EQ(dpiLevelIndex(state.profile.dpiLevel), 3u);
-    EXPECT_EQ(state.profile.fireTime, -40);
+TEST(ProfileNumber, CurConfigOutsideOneToFiveIsProfileOne) {
+    for (const int32_t n : {1, 2, 5})
+        EXPECT_EQ(profileNumberOf(n), n);
+    for (const int32_t n : {0, 6, 9999, -214, INT32_MIN, INT32_MAX})
+        EXPECT_EQ(profileNumberOf(n), 1) << n;
 }
 
 TEST_F(ProfileStoreTest, NamesMatchRegardlessOfCase) {
-    put("[config1]\r\nk1=7\r\ndpi_set1=3\r\nDpi_Set_En1=1\r\n");
+    put("[config1]\r\nk1=31\r\ndpi_set1=3\r\nDpi_Set_En1=1\r\n");
     loadProfile(state, path(), 1, false);
-    EXPECT_EQ(state.profile.keyFunc[0], 7);
+    EXPECT_EQ(state.profile.keyFunc[0], 31);
     EXPECT_EQ(state.profile.dpiSet[0], 3);
     EXPECT_EQ(state.profile.dpiEnabled[0], 1);
 }
 
 TEST_F(ProfileStoreTest, FactorySections) {
-    put("[Config5]\r\nK1=1\r\n[CfgReset5]\r\nK1=5\r\n[CfgReset_EN5]\r\nK1=55\r\n[CfgReset3]\r\nK1="
+    put("[Config5]\r\nK1=1\r\n[CfgReset5]\r\nK1=5\r\n[CfgReset_EN5]\r\nK1=45\r\n[CfgReset3]\r\nK1="
         "3\r\n");
     struct Case {
         int isEnglish;
@@ -166,7 +200,7 @@ TEST_F(ProfileStoreTest, FactorySections) {
         int k1;
     };
     const Case cases[] = {
-        {1, 5, true, "CfgReset_EN5", 55}, {0, 5, true, "CfgReset5", 5},
+        {1, 5, true, "CfgReset_EN5", 45}, {0, 5, true, "CfgReset5", 5},
         {2, 5, true, "CfgReset5", 5},     {-1, 5, true, "CfgReset5", 5},
         {1, 3, true, "CfgReset3", 3},     {1, 5, false, "Config5", 1},
     };

@@ -259,6 +259,71 @@ TEST_F(Composition, MissingPicturesAndOutOfRangeValuesPaintSafely) {
     }
 }
 
+// Rows a hand-edited layout may carry: the knob rows of the factory DPI steps
+// and the fire-time bar, far outside the picture or reaching past it.
+TEST_F(Composition, HostileRowsPaintInsideThePictures) {
+    constexpr int32_t kMax = INT32_MAX;
+    constexpr int32_t kMin = INT32_MIN;
+    const struct {
+        int row;
+        SkinRect rect;
+    } mainCases[] = {
+        {61, {kMax, 0, 10, 10}},        {67, {0, kMax, 10, 10}},
+        {74, {kMin, kMin, kMax, kMax}}, {75, {kMax, kMax, kMax, kMax}},
+        {75, {kSkinW - 3, 2, kMax, 5}}, {61, {-3, -3, 6, 6}},
+        {28, {kMax - 2, 0, kMin, 5}},   {1, {kMin, kMin, kMax, kMax}},
+    };
+    state.profile.fireTime = 300;
+    for (const auto& c : mainCases) {
+        SCOPED_TRACE(c.row);
+        SkinLayout hostile = layout;
+        hostile.mainRects[c.row] = c.rect;
+        for (int j = 0; j < kDpiLevelCount; ++j)
+            state.derived.dpiArea[j] = dpiAreaOf(j, factoryDpiSet[j]);
+        state.view.viewMode = 0;
+        composeFrame(state, hostile, pictures, fonts, macroPage, frame);
+        EXPECT_EQ(frame.size(), QSize(kSkinW, kSkinH));
+        EXPECT_EQ(frame.pixel(layout.mainRects[2].x + 2, layout.mainRects[2].y + 2), normalOf(0));
+    }
+    for (const SkinRect bar : {SkinRect{kMax, 40, 101, 4}, SkinRect{0, kMax, kMax, 4},
+                               SkinRect{kMin, kMin, kMax, kMax}, SkinRect{-50, 40, 101, 4}}) {
+        SkinLayout hostile = layout;
+        hostile.advanceRects[30] = bar;
+        hostile.advanceRects[33] = bar;
+        state.view.viewMode = 1;
+        composeFrame(state, hostile, pictures, fonts, macroPage, frame);
+        EXPECT_EQ(frame.size(), QSize(kSkinW, kSkinH));
+    }
+}
+
+TEST(Blit, ClipsAnyPositionToBothPictures) {
+    QImage target(10, 10, QImage::Format_RGB32);
+    const QImage source = flat(qRgb(1, 2, 3), 4, 4);
+    const struct {
+        QPoint at;
+        QRect from;
+        int copied; // pixels of the source colour in target
+    } cases[] = {
+        {{INT32_MAX, 0}, {0, 0, 4, 4}, 0},
+        {{INT32_MIN, INT32_MIN}, {0, 0, 4, 4}, 0},
+        {{8, 8}, {0, 0, 4, 4}, 4},
+        {{-2, 0}, {0, 0, 4, 1}, 2},
+        {{0, 0}, QRect(QPoint(2, 2), QPoint(INT32_MAX, INT32_MAX)), 4},
+        {{0, 0}, {-1000, -1000, 1002, 1002}, 0},
+        {{-1000, -1000}, {-1000, -1000, 1002, 1002}, 4},
+        {{5, 5}, {3, 3, 1, 1}, 1},
+    };
+    for (const auto& c : cases) {
+        target.fill(Qt::black);
+        blit(target, c.at, source, c.from);
+        int copied = 0;
+        for (int y = 0; y < 10; ++y)
+            for (int x = 0; x < 10; ++x)
+                copied += target.pixel(x, y) == qRgb(1, 2, 3);
+        EXPECT_EQ(copied, c.copied) << c.at.x() << "," << c.at.y();
+    }
+}
+
 TEST_F(Composition, LabelsComeFromFunctionNamesAndMacroNames) {
     layout.funStrings[2] = QStringLiteral("Right click");
     layout.mainRects[25] = {0, 62, 130, 12};

@@ -151,6 +151,21 @@ TEST_F(LayoutFiles, SurplusCommasAreReportedOnceAndTheRowIsStillUsed) {
     EXPECT_EQ(layout.warningTexts[2], "Sure?");
 }
 
+TEST_F(LayoutFiles, ManyMalformedRowsAreToldOncePerFile) {
+    QString main = QStringLiteral("[BUTTONPOS]\n");
+    for (int k = 0; k < kMainRows; ++k)
+        main += QStringLiteral("%1=r,%1,1,2,3,t,x,y\n").arg(k);
+    write("INI_EN/skin_main_en.ini", main);
+    write("INI_EN/skin_color_en.ini", "[BUTTONPOS]\n0=a,1,1,1,1,,,\n5=b,2,2,2,2,,,,\n");
+    SkinLayout layout;
+    loadSkinMain(layout, folder(), true, report);
+    loadSkinColor(layout, folder(), true, report);
+    EXPECT_EQ(messages, (QStringList{kMalformedRowMessage, kMalformedRowMessage}));
+    // What could be read is used.
+    EXPECT_EQ(layout.mainRects[99], (SkinRect{99, 1, 2, 3}));
+    EXPECT_EQ(layout.colorRects[5], (SkinRect{2, 2, 2, 2}));
+}
+
 TEST_F(LayoutFiles, MissingFileIsToldOnceThenTheProgramCloses) {
     SkinLayout layout;
     layout.mainTexts[3] = QStringLiteral("old");

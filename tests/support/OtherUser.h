@@ -1,0 +1,53 @@
+#pragma once
+// Runs a piece of a test as another, unprivileged user, for the checks that
+// permission bits and owners only make for someone who is not root. As root
+// the piece runs in a forked child that has dropped to "nobody"; as anyone
+// else there is no second user to become, and the caller skips.
+
+#include <QByteArray>
+#include <QDirIterator>
+#include <QFile>
+#include <QString>
+
+#include <functional>
+
+#include <grp.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace vux::test {
+
+inline constexpr uid_t kNobody = 65534;
+
+inline bool canBecomeOtherUser() {
+    return ::geteuid() == 0;
+}
+
+// Hands a folder and everything in it to nobody (lchown: links stay as they are).
+inline void giveToNobody(const QString& folder) {
+    ::lchown(QFile::encodeName(folder).constData(), kNobody, kNobody);
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        ::lchown(QFile::encodeName(it.next()).constData(), kNobody, kNobody);
+}
+
+// The result of body run as nobody in a child process; false when the child
+// could not drop its rights or ended abnormally.
+inline bool runAsNobody(const std::function<bool()>& body) {
+    const pid_t child = ::fork();
+    if (child < 0)
+        return false;
+    if (child == 0) {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)
+            ::_exit(2);
+        ::_exit(body() ? 0 : 1);
+    }
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child)
+        return false;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+} // namespace vux::test
