@@ -14,9 +14,10 @@
 
 namespace vux {
 
-void setProgramFolder(AppState& state, const QString& appFolder) {
+void setProgramFolder(AppState& state, const QString& appFolder, const QString& userFolder) {
     state.shell.appFolder = appFolder;
-    state.shell.configPath = appFolder + QStringLiteral("/config.ini");
+    state.shell.userFolder = userFolder.isEmpty() ? appFolder : userFolder;
+    state.shell.configPath = state.shell.userFolder + QStringLiteral("/config.ini");
     state.shell.skinsFolder = appFolder + QStringLiteral("/skins");
     state.shell.maskPath = state.shell.skinsFolder + QStringLiteral("/main_mask.jpg");
 }
@@ -52,8 +53,8 @@ void initDialog(AppState& state, CVUX_GMouseDlg& dialog, Workers& workers) {
     dialog.view().buildShape();
     dialog.applyShape();
 
-    shell.macroFilePath = shell.appFolder + (english ? QStringLiteral("/Macro_EN.dat")
-                                                     : QStringLiteral("/Macro_CN.dat"));
+    shell.macroFilePath = shell.userFolder + (english ? QStringLiteral("/Macro_EN.dat")
+                                                      : QStringLiteral("/Macro_CN.dat"));
     if (!loadMacroFile(state, shell.macroFilePath.get()))
         dialog.showMessage(missingMacroFileMessage());
 
