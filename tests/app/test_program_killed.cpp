@@ -91,15 +91,15 @@ protected:
         return env;
     }
 
-    // Starts the program on the old config.ini; once it has applied its
-    // profile, button 6 acknowledges the map and button 7 (DPI up) is pressed
-    // three times.
-    QProcess& startAndPress() {
+    // Starts the program on the old config.ini.
+    QProcess& startOnOldConfig() {
         box.writeFile("config.ini", oldConfig);
         mouseLines->mark();
         QProcess& program = box.start({}, environment());
         return program;
     }
+    // Once the program has applied its profile (within waitMs), button 6
+    // acknowledges the map and button 7 (DPI up) is pressed three times.
     void pressWhenApplied(int waitMs) {
         if (mouseLines->waitFor("feature 07 12", waitMs)) {
             mouse.write("click 6\nclick 7\nclick 7\nclick 7\n");
@@ -112,7 +112,7 @@ TEST_F(ProgramKilled, EverySectionOfConfigIniHoldsItsOldOrItsNewContent) {
     // A run without a kill gives the new content of the applied profile; a
     // press on a busy mouse may be dropped, so any DPI change ends it.
     {
-        QProcess& program = startAndPress();
+        QProcess& program = startOnOldConfig();
         pressWhenApplied(kDeadlineMs);
         ASSERT_TRUE(waitFor(
             [&] {
@@ -133,7 +133,7 @@ TEST_F(ProgramKilled, EverySectionOfConfigIniHoldsItsOldOrItsNewContent) {
     int sawApplied = 0, sawLevel = 0;
     for (int round = 0; round < kRounds; ++round) {
         QDeadlineTimer killAt(killAfterMs(random));
-        QProcess& program = startAndPress();
+        QProcess& program = startOnOldConfig();
         pressWhenApplied(static_cast<int>(killAt.remainingTime()));
         while (!killAt.hasExpired())
             program.waitForFinished(static_cast<int>(killAt.remainingTime()));
