@@ -16,6 +16,7 @@
 #include "platform/process/InstanceLock.h"
 #include "platform/process/ProgramPath.h"
 #include "platform/process/TerminationSignals.h"
+#include "platform/process/UserFiles.h"
 #include "platform/shell/SpawnLauncher.h"
 
 #include <QApplication>
@@ -32,6 +33,8 @@ const QString kInstanceName = QStringLiteral("CVUX_GMouseApp");
 int runApplication(int argc, char** argv) {
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("VUX_GMouse"));
+    // The installed menu entry (packaging/desktop/), so desktops show its icon for the window.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.vux.VUX_GMouse"));
     app.setQuitOnLastWindowClosed(false);
 
     SingleInstance instance(userRuntimeFolder(), kInstanceName);
@@ -42,7 +45,8 @@ int runApplication(int argc, char** argv) {
     }
 
     auto state = std::make_unique<AppState>();
-    setProgramFolder(*state, folderOf(programFilePath()));
+    const QString appFolder = folderOf(programFilePath());
+    setProgramFolder(*state, appFolder, userFilesFolder(appFolder));
 
     // Synthesized input for the mouse's key functions and macros; it outlives
     // the workers, which are declared after it.

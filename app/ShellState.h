@@ -13,11 +13,13 @@ namespace vux {
 struct ShellState {
     // Set once before any worker starts and never changed afterwards.
     QString appFolder;   // folder of the program file, no trailing slash
-    QString configPath;  // appFolder + "/config.ini"
+    QString userFolder;  // config.ini and the macro files: appFolder, or the user's
+                         // config folder for an installed copy (platform/process/UserFiles.h)
+    QString configPath;  // userFolder + "/config.ini"
     QString skinsFolder; // appFolder + "/skins"
     QString maskPath;    // skinsFolder + "/main_mask.jpg"
 
-    Guarded<QString> macroFilePath;  // "Macro_EN.dat" or "Macro_CN.dat" beside the program
+    Guarded<QString> macroFilePath;  // "Macro_EN.dat" or "Macro_CN.dat" in userFolder
     Relaxed<int32_t> isEnglish;      // nonzero: English interface
     Relaxed<int32_t> currentProfile; // 1..5
     Guarded<QString> profileSection; // INI section last addressed by the profile store

@@ -14,9 +14,10 @@
 
 namespace vux {
 
-void setProgramFolder(AppState& state, const QString& appFolder) {
+void setProgramFolder(AppState& state, const QString& appFolder, const QString& userFolder) {
     state.shell.appFolder = appFolder;
-    state.shell.configPath = appFolder + QStringLiteral("/config.ini");
+    state.shell.userFolder = userFolder.isEmpty() ? appFolder : userFolder;
+    state.shell.configPath = state.shell.userFolder + QStringLiteral("/config.ini");
     state.shell.skinsFolder = appFolder + QStringLiteral("/skins");
     state.shell.maskPath = state.shell.skinsFolder + QStringLiteral("/main_mask.jpg");
 }
@@ -63,8 +64,7 @@ void initDialog(AppState& state, CVUX_GMouseDlg& dialog, Workers& workers) {
     dialog.view().buildShape();
     dialog.applyShape();
 
-    shell.macroFilePath = shell.appFolder + (english ? QStringLiteral("/Macro_EN.dat")
-                                                     : QStringLiteral("/Macro_CN.dat"));
+    shell.macroFilePath = userMacroFilePath(state);
     if (!loadMacroFile(state, shell.macroFilePath.get()))
         dialog.showMessage(missingMacroFileMessage());
 

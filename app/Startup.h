@@ -8,8 +8,9 @@ struct AppState;
 class CVUX_GMouseDlg;
 class Workers;
 
-// The paths every file is addressed from, all derived from the program's folder.
-void setProgramFolder(AppState& state, const QString& appFolder);
+// The paths every file is addressed from: the skin from the program's folder,
+// config.ini and the macro files from userFolder (empty: the program's folder).
+void setProgramFolder(AppState& state, const QString& appFolder, const QString& userFolder = {});
 
 // The window's initialisation, in its fixed order: workers, language, profile,
 // skin, shape, macros, fonts, the mouse, then the profile applied.

@@ -3,6 +3,7 @@
 //   for a config.ini-sized file and for a 50 MB file;
 // - writing one key vs a batch of a whole profile (23 keys): what storing a
 //   profile as one replacement costs against a single key write.
+#include "bench/GoogleBenchMain.h"
 #include "platform/ini/IniFile.h"
 
 #include <QFile>
@@ -34,10 +35,12 @@ std::string configSizedFile() {
     return text;
 }
 
+// 50 MB; 1 MB in a short run.
 std::string largeFile() {
+    const std::size_t size = vux::bench::runLength(50u << 20, 1u << 20);
     std::string text;
-    text.reserve(51u << 20);
-    for (int i = 0; text.size() < (50u << 20); ++i)
+    text.reserve(size + 4096);
+    for (int i = 0; text.size() < size; ++i)
         text += "[Section" + std::to_string(i) + "]\r\nkey=" + std::string(40, 'v') + "\r\n";
     return text + "[Config6]\r\nFIRE_TIME=50\r\n";
 }
@@ -120,4 +123,13 @@ BENCHMARK(BM_WriteProfileKeyByKey_ConfigSized)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return vux::bench::runGoogleBenchmarks(
+        argc, argv,
+        {{"config.ini: read one key (baseline: the file's bytes only)", "BM_ReadKey_ConfigSized",
+          "BM_FileBytesOnly_ConfigSized"},
+         {"50 MB INI: read one key (baseline: the file's bytes only)", "BM_ReadKey_50MB",
+          "BM_FileBytesOnly_50MB"},
+         {"config.ini: store a profile (baseline: key by key)", "BM_WriteProfileBatch_ConfigSized",
+          "BM_WriteProfileKeyByKey_ConfigSized"}});
+}

@@ -2,6 +2,7 @@
 // decoding with a text-to-integer call per field, building a line by returning
 // a new string per field, and saving key by key instead of in one batch.
 
+#include "bench/GoogleBenchMain.h"
 #include "macros/MacroFile.h"
 #include "platform/ini/IniFile.h"
 
@@ -115,4 +116,13 @@ BENCHMARK(BM_LoadTwelveMacros)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return vux::bench::runGoogleBenchmarks(
+        argc, argv,
+        {{"macro line: decode (baseline: wtoi per field)", "BM_DecodeLine",
+          "BM_DecodeLine_BaselineWtoiPerField"},
+         {"macro line: encode (baseline: a new string per field)", "BM_EncodeLine",
+          "BM_EncodeLine_BaselinePadField3Chain"},
+         {"macro file: save twelve macros (baseline: key by key)", "BM_SaveTwelveMacros",
+          "BM_SaveTwelveMacros_BaselineKeyByKey"}});
+}

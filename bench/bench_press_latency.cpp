@@ -6,6 +6,7 @@
 //   bench_press_latency [presses]   (default 10000)
 
 #include "app/AppState.h"
+#include "bench/Report.h"
 #include "device/Discovery.h"
 #include "device/EventReader.h"
 #include "platform/hid/VirtualMouseBackend.h"
@@ -85,7 +86,7 @@ bool waitSet(std::atomic<int32_t>& flag, std::chrono::nanoseconds timeout) {
 } // namespace
 
 int main(int argc, char** argv) {
-    const int presses = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10000;
+    const int presses = argc > 1 ? std::max(1, std::atoi(argv[1])) : bench::runLength(10000, 50);
     QTemporaryDir dir;
     const QString folder = dir.filePath("mice");
     QDir().mkdir(folder);
@@ -143,5 +144,7 @@ int main(int argc, char** argv) {
     std::printf("%-22s %10.1f %10.1f %10.1f\n", "readerLoop", r.p50, r.p99, r.max);
     std::printf("%-22s %10.2f %10.2f %10.2f\n", "ratio", r.p50 / b.p50, r.p99 / b.p99,
                 r.max / b.max);
+    bench::figure("press to eventPending, p50 (baseline: bare read loop)", r.p50, b.p50, "us");
+    bench::figure("press to eventPending, p99 (baseline: bare read loop)", r.p99, b.p99, "us");
     return 0;
 }

@@ -1,7 +1,10 @@
-// CPU time of the running program in 10 idle seconds with the (virtual)
-// mouse connected, read from /proc/<pid>/stat. Baseline in the same run: two
-// threads that look at a flag every 2 ms for the same time (a reader and an
-// executor that poll), measured with the thread CPU clocks.
+// CPU time and wakeups of the running program in 10 idle seconds with the
+// (virtual) mouse connected, read from /proc/<pid>. Baseline in the same run:
+// two threads that look at a flag every 2 ms for the same time (a reader and
+// an executor that poll), measured with the thread CPU clocks and their
+// context switches.
+
+#include "bench/Report.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -12,6 +15,7 @@
 #include <atomic>
 #include <cstdio>
 #include <ctime>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -20,7 +24,7 @@ using namespace std::chrono;
 
 namespace {
 
-constexpr auto kIdle = seconds(10);
+const seconds kIdle = vux::bench::runLength(seconds(10), seconds(1));
 
 double processCpuSeconds(qint64 pid) {
     QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
@@ -45,6 +49,22 @@ double threadsCpuSeconds(qint64 pid) {
     return total;
 }
 
+// Times the threads were put to sleep or taken off a CPU: each one a wakeup.
+long long processContextSwitches(qint64 pid) {
+    long long total = 0;
+    QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+    for (const QString& tid : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile f(tasks.filePath(tid) + "/status");
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray& line : f.readAll().split('\n'))
+            if (line.startsWith("voluntary_ctxt_switches:") ||
+                line.startsWith("nonvoluntary_ctxt_switches:"))
+                total += line.mid(line.indexOf(':') + 1).trimmed().toLongLong();
+    }
+    return total;
+}
+
 bool waitForLine(QProcess& p, const QByteArray& prefix, int timeoutMs) {
     QByteArray all;
     const auto deadline = steady_clock::now() + milliseconds(timeoutMs);
@@ -58,9 +78,15 @@ bool waitForLine(QProcess& p, const QByteArray& prefix, int timeoutMs) {
     return false;
 }
 
-double pollingBaselineCpuSeconds() {
+struct Baseline {
+    double cpuSeconds;
+    long long wakeups;
+};
+
+Baseline pollingBaseline() {
     std::atomic<bool> flag{false};
     std::atomic<long> cpuNs{0};
+    std::atomic<long long> switches{0};
     auto poller = [&](std::stop_token stop) {
         while (!stop.stop_requested()) {
             (void)flag.load();
@@ -69,12 +95,15 @@ double pollingBaselineCpuSeconds() {
         timespec ts{};
         clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
         cpuNs += ts.tv_sec * 1000000000L + ts.tv_nsec;
+        rusage usage{};
+        getrusage(RUSAGE_THREAD, &usage);
+        switches += usage.ru_nvcsw + usage.ru_nivcsw;
     };
     {
         std::jthread reader(poller), executor(poller);
         std::this_thread::sleep_for(kIdle);
     }
-    return static_cast<double>(cpuNs.load()) / 1e9;
+    return {static_cast<double>(cpuNs.load()) / 1e9, switches.load()};
 }
 
 } // namespace
@@ -88,7 +117,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "build VUX_GMouse first\n");
         return 1;
     }
+    // The program's delivered data: without its macro file it stops at a message.
     QProcess::execute("cp", {"-r", folder + "/skins", box.path() + "/skins"});
+    for (const char* name : {"Macro_EN.dat", "Macro_CN.dat"})
+        QFile::copy(folder + "/" + name, box.path() + "/" + name);
     QFile config(box.path() + "/config.ini");
     config.open(QIODevice::WriteOnly);
     // Buttons 4 and 5 carried out by the computer: the reader and executor are in use.
@@ -124,9 +156,11 @@ int main(int argc, char** argv) {
     const qint64 pid = program.processId();
     const double before = processCpuSeconds(pid);
     const double threadsBefore = threadsCpuSeconds(pid);
+    const long long switchesBefore = processContextSwitches(pid);
     std::this_thread::sleep_for(kIdle);
     const double after = processCpuSeconds(pid);
     const double threadsAfter = threadsCpuSeconds(pid);
+    const long long wakeups = processContextSwitches(pid) - switchesBefore;
     const int threads = static_cast<int>(QDir(QStringLiteral("/proc/%1/task").arg(pid))
                                              .entryList(QDir::Dirs | QDir::NoDotAndDotDot)
                                              .size());
@@ -140,7 +174,8 @@ int main(int argc, char** argv) {
     program.kill();
     mouse.waitForFinished(5000);
 
-    const double baseline = pollingBaselineCpuSeconds();
+    const Baseline polling = pollingBaseline();
+    const double baseline = polling.cpuSeconds;
     const double used = after - before;
     const double usedThreads = threadsAfter - threadsBefore;
     std::printf("program threads: %d, CPU used since start %.3f s\n", threads, threadsAfter);
@@ -154,5 +189,12 @@ int main(int argc, char** argv) {
         static_cast<long long>(kIdle.count()), baseline, 100.0 * baseline / kIdle.count());
     if (usedThreads > 0)
         std::printf("ratio baseline/program: %.1fx\n", baseline / usedThreads);
+    const double idle = static_cast<double>(kIdle.count());
+    std::printf("wakeups per second: program %.1f, baseline %.1f\n", wakeups / idle,
+                polling.wakeups / idle);
+    vux::bench::figure("idle with the mouse connected: CPU (baseline: two 2 ms pollers)",
+                       100.0 * usedThreads / idle, 100.0 * baseline / idle, "% core");
+    vux::bench::figure("idle with the mouse connected: wakeups (baseline: two 2 ms pollers)",
+                       wakeups / idle, polling.wakeups / idle, "/s");
     return 0;
 }

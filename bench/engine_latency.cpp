@@ -5,6 +5,7 @@
 // mailbox every 2 ms instead of waiting on it.
 
 #include "app/AppState.h"
+#include "bench/Report.h"
 #include "bench/TimestampInjector.h"
 #include "device/Discovery.h"
 #include "device/EventReader.h"
@@ -26,7 +27,7 @@ using vux::bench::TimestampInjector;
 
 namespace {
 
-constexpr int kPresses = 1000;
+const int kPresses = vux::bench::runLength(1000, 30);
 constexpr int kButton = 4; // device code 5
 constexpr uint8_t kPress = 245;
 constexpr int32_t kMute = 26; // one key event, no pause
@@ -122,6 +123,10 @@ int main(int argc, char** argv) {
         measure("baseline: 2 ms mailbox poll", pollingExecutor, folder.path(), mouse);
     std::printf("ratio baseline/waiting: p50 %.1fx  p99 %.1fx\n", polling.p50 / waiting.p50,
                 polling.p99 / waiting.p99);
+    vux::bench::figure("press to action, p50 (baseline: executor polling every 2 ms)", waiting.p50,
+                       polling.p50, "us");
+    vux::bench::figure("press to action, p99 (baseline: executor polling every 2 ms)", waiting.p99,
+                       polling.p99, "us");
     serving.request_stop();
     mouse.unplug();
     return 0;

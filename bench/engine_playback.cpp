@@ -3,6 +3,7 @@
 // deadlines on the steady clock) and, in the same run, for the plain
 // sequential sleep of each delay after each event.
 
+#include "bench/Report.h"
 #include "bench/TimestampInjector.h"
 #include "engine/MacroPlayer.h"
 #include "platform/SteadyClock.h"
@@ -16,7 +17,8 @@ using vux::bench::TimestampInjector;
 
 namespace {
 
-constexpr int kEvents = 1000;
+// Whole repetitions of a 250-event slot; a short run plays one.
+const int kEvents = vux::bench::runLength(1000, 250);
 constexpr int kDelayMs = 5;
 
 struct Figures {
@@ -78,6 +80,13 @@ int main() {
         print("  baseline (sequential sleep)", b);
         std::printf("  drift ratio baseline/player: %.0fx\n",
                     b.drift / std::max(1.0, std::abs(a.drift)));
+        if (round == 1) {
+            vux::bench::figure(
+                "macro playback, drift after the last event (baseline: sleep per delay)",
+                std::abs(a.drift), std::abs(b.drift), "us");
+            vux::bench::figure("macro playback, lateness p99 (baseline: sleep per delay)", a.p99,
+                               b.p99, "us");
+        }
     }
     return 0;
 }

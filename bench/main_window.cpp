@@ -6,6 +6,7 @@
 //     outside pixel.
 // Usage: main_window <skins folder> [frames folder to save one frame per page]
 #include "app/AppState.h"
+#include "bench/Report.h"
 #include "ui/MainPainter.h"
 #include "ui/SkinLayout.h"
 #include "ui/SkinPictures.h"
@@ -17,6 +18,8 @@
 
 #include <chrono>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -73,7 +76,7 @@ int main(int argc, char** argv) {
     for (int page = 0; page < vux::kPageCount; ++page) {
         state.view.viewMode = page;
         state.view.hotMain = page == 0 ? 27 : 4;
-        const int runs = 60;
+        const int runs = vux::bench::runLength(60, 3);
         const double fast = msPerRun(
             runs, [&] { vux::composeFrame(state, layout, cached, fonts, macroPage, frame); });
         const double slow = msPerRun(runs / 3, [&] {
@@ -94,6 +97,9 @@ int main(int argc, char** argv) {
             vux::composeFrame(state, layout, fresh, fonts, macroPage, frame);
         });
         std::printf("%-8s %12.3f %18.3f %7.1fx\n", names[page], fast, slow, slow / fast);
+        const std::string measure = std::string("repaint of the ") + names[page] +
+                                    " page (baseline: pictures decoded per paint)";
+        vux::bench::figure(measure.c_str(), fast, slow, "ms");
         if (!frames.isEmpty()) {
             QDir().mkpath(frames);
             frame.save(frames + QStringLiteral("/frame_%1.png").arg(names[page]));
@@ -115,6 +121,7 @@ int main(int argc, char** argv) {
         });
         std::printf("one read per loader %8.2f   one read per row %8.2f   ratio %5.1fx\n", fast,
                     slow, slow / fast);
+        vux::bench::figure("main layout file load (baseline: one read per row)", fast, slow, "ms");
     }
     {
         vux::SkinPictures p;
@@ -124,13 +131,15 @@ int main(int argc, char** argv) {
 
     const QImage mask = QImageReader(skins + QStringLiteral("/main_mask.jpg")).read();
     if (mask.isNull()) {
-        std::printf("no main_mask.jpg in %s\n", argv[1]);
-        return 0;
+        std::fprintf(stderr, "no main_mask.jpg in %s\n", argv[1]);
+        return 1;
     }
     std::printf("\nMask to region (ms):\n");
     // The per-pixel rule grows slow with the outline's complexity, so it is
     // measured on bands of the mask of growing height as well as in full.
-    for (int rows : {40, 160, mask.height()}) {
+    const std::vector<int> bands =
+        vux::bench::shortRun() ? std::vector<int>{40} : std::vector<int>{40, 160, mask.height()};
+    for (int rows : bands) {
         const QImage part = mask.copy(0, 0, mask.width(), std::min(rows, mask.height()));
         QRegion byRuns;
         QRegion perPixel;
@@ -140,6 +149,14 @@ int main(int argc, char** argv) {
             "%4dx%-4d by runs %9.3f   per pixel %10.1f   ratio %8.0fx   same: %s (%d rects)\n",
             part.width(), part.height(), fast, slow, slow / fast, byRuns == perPixel ? "yes" : "NO",
             byRuns.rectCount());
+        if (rows == bands.back()) {
+            const std::string measure =
+                "window outline from the mask, " + std::to_string(part.width()) + "x" +
+                std::to_string(part.height()) + " (baseline: one exclusive-or per pixel)";
+            vux::bench::figure(measure.c_str(), fast, slow, "ms");
+        }
+        if (byRuns != perPixel)
+            return 1;
     }
     return 0;
 }

@@ -196,8 +196,8 @@ QString defaultMacroFilePath(const AppState& state) {
 }
 
 QString userMacroFilePath(const AppState& state) {
-    return state.shell.appFolder + (state.shell.isEnglish != 0 ? QStringLiteral("/Macro_EN.dat")
-                                                               : QStringLiteral("/Macro_CN.dat"));
+    return state.shell.userFolder + (state.shell.isEnglish != 0 ? QStringLiteral("/Macro_EN.dat")
+                                                                : QStringLiteral("/Macro_CN.dat"));
 }
 
 bool resetMacrosToDefault(AppState& state, const std::function<void()>& refreshMacroPage) {

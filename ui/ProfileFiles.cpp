@@ -20,7 +20,7 @@ const QString kProfileFilter = QStringLiteral("All Files(*.ini)");
 
 bool importProfile(AppState& state, QWidget* window) {
     const QString path =
-        QFileDialog::getOpenFileName(window, QString(), state.shell.appFolder, kProfileFilter);
+        QFileDialog::getOpenFileName(window, QString(), state.shell.userFolder, kProfileFilter);
     if (path.isEmpty())
         return false;
     const ImportResult result = importProfileFile(state, path);
@@ -32,7 +32,7 @@ bool importProfile(AppState& state, QWidget* window) {
 }
 
 void exportProfile(AppState& state, QWidget* window) {
-    QFileDialog dialog(window, QString(), state.shell.appFolder, kProfileFilter);
+    QFileDialog dialog(window, QString(), state.shell.userFolder, kProfileFilter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(QStringLiteral("ini"));
     dialog.setFileMode(QFileDialog::AnyFile);

@@ -345,6 +345,7 @@ class MacroResetTest : public MacroFileTest {
 protected:
     void SetUp() override {
         state.shell.appFolder = dir.path();
+        state.shell.userFolder = dir.path();
         state.shell.skinsFolder = dir.filePath("skins");
         QDir(dir.path()).mkpath("skins/INI_EN");
         QDir(dir.path()).mkpath("skins/INI_CN");
