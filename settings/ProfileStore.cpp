@@ -46,7 +46,8 @@ void loadProfile(AppState& state, const QString& path, int n, bool factory) {
     for (std::size_t i = 0; i < kButtonCount; ++i)
         p.keyFunc[i] = number(numbered("K", i), kShortBuffer);
     p.wheelStatus = number(QStringLiteral("WHEEL_STATUS"), kShortBuffer);
-    p.macroMode = number(QStringLiteral("MACRO_MODE2"), kShortBuffer);
+    // Any mode other than 0 (a hand-edited or imported file) is hold mode.
+    p.macroMode = number(QStringLiteral("MACRO_MODE2"), kShortBuffer) != 0 ? 1 : 0;
     p.dpiLevel = number(QStringLiteral("DPI_LEVEL"), kShortBuffer);
     for (std::size_t j = 0; j < kDpiLevelCount; ++j) {
         const uint8_t step = low8(numbered("DPI_SET", j), kDpiBuffer);
