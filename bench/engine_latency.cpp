@@ -5,6 +5,7 @@
 // mailbox every 2 ms instead of waiting on it.
 
 #include "app/AppState.h"
+#include "bench/EngineBench.h"
 #include "bench/TimestampInjector.h"
 #include "device/Discovery.h"
 #include "device/EventReader.h"
@@ -103,26 +104,12 @@ Figures measure(const char* name,
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    QTemporaryDir folder;
-    vux::hid::virt::VirtualMouseServer mouse({vux::DeviceLink::vendorId, vux::DeviceLink::productId,
-                                              vux::tools::virtualMouseReportDescriptor({})},
-                                             folder.path());
-    if (!mouse.plug()) {
-        std::fprintf(stderr, "cannot create the virtual mouse\n");
-        return 1;
-    }
-    std::jthread serving([&](std::stop_token stop) {
-        mouse.serve(
-            -1, [](const std::string&) { return true; }, [](std::span<const uint8_t>) {}, stop);
-    });
-
-    const Figures waiting =
-        measure("executor waiting on mailbox", vux::executorLoop, folder.path(), mouse);
+    vux::bench::ServedVirtualMouse mouse;
+    const Figures waiting = measure("executor waiting on mailbox", vux::executorLoop,
+                                    mouse.folder.path(), mouse.server);
     const Figures polling =
-        measure("baseline: 2 ms mailbox poll", pollingExecutor, folder.path(), mouse);
+        measure("baseline: 2 ms mailbox poll", pollingExecutor, mouse.folder.path(), mouse.server);
     std::printf("ratio baseline/waiting: p50 %.1fx  p99 %.1fx\n", polling.p50 / waiting.p50,
                 polling.p99 / waiting.p99);
-    serving.request_stop();
-    mouse.unplug();
     return 0;
 }

@@ -1,0 +1,202 @@
+// Timing of the two real-time workers with and without the real-time request,
+// idle and under CPU load (two busy processes per core, started and ended
+// here):
+// - playback of 1000 macro events 5 ms apart: per-event interval error
+//   |actual gap - recorded gap| p50 and p99, and the stalls (gaps more than
+//   10 ms longer than recorded);
+// - press to first injection: a press report on the virtual mouse's socket,
+//   the real reader and executor, a timestamping injector.
+// The baseline of each figure is the same workers at normal priority.
+
+#include "app/AppState.h"
+#include "bench/EngineBench.h"
+#include "bench/TimestampInjector.h"
+#include "device/Discovery.h"
+#include "device/EventReader.h"
+#include "engine/Executor.h"
+#include "engine/MacroPlayer.h"
+#include "platform/SteadyClock.h"
+#include "platform/hid/VirtualMouseBackend.h"
+#include "platform/process/RealtimeScheduling.h"
+
+#include <QCoreApplication>
+
+#include <csignal>
+#include <cstdio>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+using namespace std::chrono;
+using vux::bench::TimestampInjector;
+
+namespace {
+
+constexpr int kEvents = vux::bench::kMacroEvents;
+constexpr int kDelayMs = vux::bench::kMacroDelayMs;
+constexpr int kPresses = 500;
+constexpr int kButton = 4; // device code 5
+constexpr uint8_t kPress = 245;
+constexpr int32_t kMute = 26; // a key press and its release, no pause
+constexpr double kStallUs = 10000.0;
+
+// Busy processes, two per core, for as long as the object lives.
+class CpuLoad {
+public:
+    CpuLoad() {
+        const long cores = std::max(1L, ::sysconf(_SC_NPROCESSORS_ONLN));
+        for (long i = 0; i < 2 * cores; ++i) {
+            const pid_t pid = ::fork();
+            if (pid == 0) {
+                volatile unsigned long spin = 0;
+                for (;;)
+                    spin = spin + 1;
+            }
+            if (pid > 0)
+                pids_.push_back(pid);
+        }
+    }
+    ~CpuLoad() {
+        for (pid_t pid : pids_)
+            ::kill(pid, SIGKILL);
+        for (pid_t pid : pids_)
+            ::waitpid(pid, nullptr, 0);
+    }
+
+private:
+    std::vector<pid_t> pids_;
+};
+
+struct Playback {
+    double p50, p99;
+    int stalls;
+};
+
+struct Latency {
+    double p50, p99;
+};
+
+void askForRealtime(bool realtime, vux::RealtimeScheduling& scheduling, bool& granted) {
+    if (realtime)
+        granted = scheduling.makeCurrentThreadRealtime() != vux::RealtimeGrant::Refused;
+}
+
+Playback measurePlayback(bool realtime, vux::RealtimeScheduling& scheduling, bool& granted) {
+    const vux::MacroSlot macro = vux::bench::thousandEventMacro();
+    vux::SteadyClock clock;
+    vux::Relaxed<int32_t> stopRequest;
+    TimestampInjector injector(kEvents + 1);
+    std::thread player([&] {
+        askForRealtime(realtime, scheduling, granted);
+        vux::playMacroSlot(macro, false, vux::PlaybackContext{injector, clock, stopRequest, {}});
+    });
+    player.join();
+    const auto t = injector.times();
+    std::vector<double> errors;
+    int stalls = 0;
+    for (std::size_t k = 1; k < t.size(); ++k) {
+        const double gap = duration<double, std::micro>(t[k] - t[k - 1]).count();
+        const double error = std::abs(gap - kDelayMs * 1000.0);
+        errors.push_back(error);
+        if (gap - kDelayMs * 1000.0 > kStallUs)
+            ++stalls;
+    }
+    return {vux::bench::percentile(errors, 50), vux::bench::percentile(errors, 99), stalls};
+}
+
+Latency measureLatency(bool realtime, vux::RealtimeScheduling& scheduling, const QString& folder,
+                       vux::hid::virt::VirtualMouseServer& mouse, bool& granted) {
+    vux::AppState state;
+    vux::hid::VirtualMouseBackend backend(folder);
+    vux::SteadyClock clock;
+    TimestampInjector injector(2 * kPresses + 2);
+    state.platform.hid = &backend;
+    state.platform.clock = &clock;
+    state.platform.injector = &injector;
+    state.profile.keyFunc[kButton - 1] = kMute;
+    if (vux::discoverDevice(state) != 1) {
+        std::fprintf(stderr, "the virtual mouse was not found\n");
+        std::exit(1);
+    }
+    bool readerGranted = !realtime, executorGranted = !realtime;
+    std::jthread reader([&](std::stop_token stop) {
+        askForRealtime(realtime, scheduling, readerGranted);
+        vux::readerLoop(state, stop);
+    });
+    std::jthread executor([&](std::stop_token stop) {
+        askForRealtime(realtime, scheduling, executorGranted);
+        vux::executorLoop(state, stop);
+    });
+
+    std::vector<uint8_t> press(9, 0), release(9, 0);
+    press[0] = release[0] = 6;
+    press[1] = kPress;
+    std::vector<double> latency;
+    for (int i = 0; i < kPresses; ++i) {
+        const auto sent = steady_clock::now();
+        mouse.sendInput(press);
+        const auto first = static_cast<std::size_t>(2 * i);
+        if (!injector.waitForCount(first + 1, seconds(5))) {
+            std::fprintf(stderr, "press %d was not carried out\n", i);
+            std::exit(1);
+        }
+        latency.push_back(duration<double, std::micro>(injector.times()[first] - sent).count());
+        injector.waitForCount(first + 2, seconds(5));
+        mouse.sendInput(release);
+        while (state.mailbox.eventPending.load(std::memory_order_acquire) != 0)
+            std::this_thread::sleep_for(microseconds(200));
+        // Past the reader's pause after each report, at varying phases.
+        std::this_thread::sleep_for(milliseconds(5) + microseconds((i * 733) % 3000));
+    }
+    executor.request_stop();
+    reader.request_stop();
+    executor.join();
+    reader.join();
+    granted = readerGranted && executorGranted;
+    return {vux::bench::percentile(latency, 50), vux::bench::percentile(latency, 99)};
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    vux::bench::ServedVirtualMouse mouse;
+    const auto scheduling = vux::makeRealtimeScheduling();
+
+    struct Row {
+        Playback playback;
+        Latency latency;
+        bool granted;
+    };
+    Row rows[2][2]{}; // [load][realtime]
+    for (int load = 0; load < 2; ++load) {
+        std::unique_ptr<CpuLoad> busy;
+        if (load)
+            busy = std::make_unique<CpuLoad>();
+        for (int realtime = 0; realtime < 2; ++realtime) {
+            Row& r = rows[load][realtime];
+            bool playbackGranted = false, latencyGranted = false;
+            r.playback = measurePlayback(realtime, *scheduling, playbackGranted);
+            r.latency = measureLatency(realtime, *scheduling, mouse.folder.path(), mouse.server,
+                                       latencyGranted);
+            r.granted = realtime && playbackGranted && latencyGranted;
+            std::printf("%-5s %-22s interval error p50 %7.1f us  p99 %8.1f us  stalls>10ms %3d"
+                        "  | press to injection p50 %7.1f us  p99 %8.1f us\n",
+                        load ? "load" : "idle",
+                        !realtime   ? "normal priority"
+                        : r.granted ? "real-time"
+                                    : "real-time REFUSED",
+                        r.playback.p50, r.playback.p99, r.playback.stalls, r.latency.p50,
+                        r.latency.p99);
+            std::fflush(stdout);
+        }
+    }
+    for (int load = 0; load < 2; ++load) {
+        const Row& normal = rows[load][0];
+        const Row& rt = rows[load][1];
+        std::printf("%s ratio normal/real-time: interval error p99 %.1fx, latency p99 %.1fx\n",
+                    load ? "load" : "idle", normal.playback.p99 / std::max(1.0, rt.playback.p99),
+                    normal.latency.p99 / std::max(1.0, rt.latency.p99));
+    }
+    return 0;
+}
