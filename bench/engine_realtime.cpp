@@ -21,6 +21,7 @@
 
 #include <QCoreApplication>
 
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <sys/wait.h>
@@ -35,9 +36,6 @@ namespace {
 constexpr int kEvents = vux::bench::kMacroEvents;
 constexpr int kDelayMs = vux::bench::kMacroDelayMs;
 constexpr int kPresses = 500;
-constexpr int kButton = 4; // device code 5
-constexpr uint8_t kPress = 245;
-constexpr int32_t kMute = 26; // a key press and its release, no pause
 constexpr double kStallUs = 10000.0;
 
 // Busy processes, two per core, for as long as the object lives.
@@ -104,55 +102,21 @@ Playback measurePlayback(bool realtime, vux::RealtimeScheduling& scheduling, boo
     return {vux::bench::percentile(errors, 50), vux::bench::percentile(errors, 99), stalls};
 }
 
-Latency measureLatency(bool realtime, vux::RealtimeScheduling& scheduling, const QString& folder,
-                       vux::hid::virt::VirtualMouseServer& mouse, bool& granted) {
-    vux::AppState state;
-    vux::hid::VirtualMouseBackend backend(folder);
-    vux::SteadyClock clock;
-    TimestampInjector injector(2 * kPresses + 2);
-    state.platform.hid = &backend;
-    state.platform.clock = &clock;
-    state.platform.injector = &injector;
-    state.profile.keyFunc[kButton - 1] = kMute;
-    if (vux::discoverDevice(state) != 1) {
-        std::fprintf(stderr, "the virtual mouse was not found\n");
-        std::exit(1);
-    }
-    bool readerGranted = !realtime, executorGranted = !realtime;
-    std::jthread reader([&](std::stop_token stop) {
-        askForRealtime(realtime, scheduling, readerGranted);
-        vux::readerLoop(state, stop);
-    });
-    std::jthread executor([&](std::stop_token stop) {
-        askForRealtime(realtime, scheduling, executorGranted);
-        vux::executorLoop(state, stop);
-    });
-
-    std::vector<uint8_t> press(9, 0), release(9, 0);
-    press[0] = release[0] = 6;
-    press[1] = kPress;
-    std::vector<double> latency;
-    for (int i = 0; i < kPresses; ++i) {
-        const auto sent = steady_clock::now();
-        mouse.sendInput(press);
-        const auto first = static_cast<std::size_t>(2 * i);
-        if (!injector.waitForCount(first + 1, seconds(5))) {
-            std::fprintf(stderr, "press %d was not carried out\n", i);
-            std::exit(1);
-        }
-        latency.push_back(duration<double, std::micro>(injector.times()[first] - sent).count());
-        injector.waitForCount(first + 2, seconds(5));
-        mouse.sendInput(release);
-        while (state.mailbox.eventPending.load(std::memory_order_acquire) != 0)
-            std::this_thread::sleep_for(microseconds(200));
-        // Past the reader's pause after each report, at varying phases.
-        std::this_thread::sleep_for(milliseconds(5) + microseconds((i * 733) % 3000));
-    }
-    executor.request_stop();
-    reader.request_stop();
-    executor.join();
-    reader.join();
-    granted = readerGranted && executorGranted;
+Latency measureLatency(bool realtime, vux::RealtimeScheduling& scheduling,
+                       vux::bench::ServedVirtualMouse& mouse, bool& granted) {
+    std::atomic<int> refused{0};
+    const auto asking = [&](auto loop) {
+        return [&, loop](vux::AppState& state, std::stop_token stop) {
+            bool threadGranted = false;
+            askForRealtime(realtime, scheduling, threadGranted);
+            if (realtime && !threadGranted)
+                ++refused;
+            loop(state, stop);
+        };
+    };
+    std::vector<double> latency = vux::bench::pressLatencies(
+        mouse, kPresses, asking(vux::readerLoop), asking(vux::executorLoop));
+    granted = refused.load() == 0;
     return {vux::bench::percentile(latency, 50), vux::bench::percentile(latency, 99)};
 }
 
@@ -177,8 +141,7 @@ int main(int argc, char** argv) {
             Row& r = rows[load][realtime];
             bool playbackGranted = false, latencyGranted = false;
             r.playback = measurePlayback(realtime, *scheduling, playbackGranted);
-            r.latency = measureLatency(realtime, *scheduling, mouse.folder.path(), mouse.server,
-                                       latencyGranted);
+            r.latency = measureLatency(realtime, *scheduling, mouse, latencyGranted);
             r.granted = realtime && playbackGranted && latencyGranted;
             std::printf("%-5s %-22s interval error p50 %7.1f us  p99 %8.1f us  stalls>10ms %3d"
                         "  | press to injection p50 %7.1f us  p99 %8.1f us\n",
