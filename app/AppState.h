@@ -23,6 +23,8 @@ class InputInjector;
 class DesktopSettings;
 class Clock;
 class ProcessLauncher;
+class RealtimeScheduling;
+class ScreenSaver;
 
 // The platform services the subsystems talk to. Not owned: the program wires the
 // real backends, a test wires fakes that record what they were asked to do.
@@ -32,6 +34,8 @@ struct PlatformServices {
     DesktopSettings* desktop = nullptr;
     Clock* clock = nullptr;
     ProcessLauncher* launcher = nullptr;
+    RealtimeScheduling* realtime = nullptr; // for the reader and the executor
+    ScreenSaver* screenSaver = nullptr;     // the session's, for the lock function
 };
 
 // Calls from workers into the window. They are set before any worker starts and

@@ -17,6 +17,8 @@
 #include "platform/process/ProgramPath.h"
 #include "platform/process/TerminationSignals.h"
 #include "platform/process/UserFiles.h"
+#include "platform/process/RealtimeScheduling.h"
+#include "platform/shell/ScreenSaver.h"
 #include "platform/shell/SpawnLauncher.h"
 
 #include <QApplication>
@@ -63,8 +65,12 @@ int runApplication(int argc, char** argv) {
     // Declared before the workers so that they outlive them.
     SteadyClock clock;
     SpawnLauncher launcher;
+    const std::unique_ptr<RealtimeScheduling> realtime = makeRealtimeScheduling();
+    const std::unique_ptr<ScreenSaver> screenSaver = makeSessionScreenSaver();
     state->platform.clock = &clock;
     state->platform.launcher = &launcher;
+    state->platform.realtime = realtime.get();
+    state->platform.screenSaver = screenSaver.get();
 
     CVUX_GMouseDlg dialog(*state);
     Workers workers(*state);
@@ -103,8 +109,10 @@ int runApplication(int argc, char** argv) {
     // sequence, so nothing is sent to the mouse and the pointer speed
     // stays as it is.
     hidBackend->watch([&](const hid::DeviceChange& change) {
-        if (handleDeviceChange(*state, change) != DeviceChangeOutcome::MouseRemoved)
+        if (handleDeviceChange(*state, change) != DeviceChangeOutcome::MouseRemoved) {
+            tellIfAccessDenied(*state, dialog);
             return;
+        }
         dialog.removeTrayIcon();
         dialog.destroyWindow();
     });

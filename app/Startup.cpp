@@ -12,6 +12,8 @@
 
 #include <QThread>
 
+#include <cstdio>
+
 namespace vux {
 
 void setProgramFolder(AppState& state, const QString& appFolder, const QString& userFolder) {
@@ -81,6 +83,16 @@ void initDialog(AppState& state, CVUX_GMouseDlg& dialog, Workers& workers) {
     // The mouse takes the first report more reliably after a short settle.
     QThread::msleep(5);
     applySettings(state);
+    tellIfAccessDenied(state, dialog);
+}
+
+void tellIfAccessDenied(AppState& state, CVUX_GMouseDlg& dialog) {
+    if (!takeAccessDeniedNotice(state))
+        return;
+    const QString message = accessDeniedMessage();
+    std::fprintf(stderr, "VUX_GMouse: %s\n", message.toLocal8Bit().constData());
+    std::fflush(stderr);
+    dialog.showMessage(message);
 }
 
 } // namespace vux

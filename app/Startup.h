@@ -16,6 +16,11 @@ void setProgramFolder(AppState& state, const QString& appFolder, const QString& 
 // skin, shape, macros, fonts, the mouse, then the profile applied.
 void initDialog(AppState& state, CVUX_GMouseDlg& dialog, Workers& workers);
 
+// Once per run, after a search that found the mouse but could not open its
+// channels for want of permission: a message box and a line on standard error
+// that name the cause and the command that mends it.
+void tellIfAccessDenied(AppState& state, CVUX_GMouseDlg& dialog);
+
 // The messages of a start without the mouse.
 QString plugInMessage(bool english);
 

@@ -4,15 +4,34 @@
 #include "device/EventReader.h"
 #include "engine/Executor.h"
 #include "engine/Indicator.h"
+#include "platform/process/RealtimeScheduling.h"
 
 namespace vux {
 
+namespace {
+
+// The reader and the executor carry a press to its action and time the
+// macros: they ask for real-time scheduling, and run on at normal priority
+// where it is refused.
+void askForRealtime(AppState& state) {
+    if (state.platform.realtime)
+        state.platform.realtime->makeCurrentThreadRealtime();
+}
+
+} // namespace
+
 void Workers::startReader() {
-    reader_ = std::jthread([this](std::stop_token stop) { readerLoop(state_, stop); });
+    reader_ = std::jthread([this](std::stop_token stop) {
+        askForRealtime(state_);
+        readerLoop(state_, stop);
+    });
 }
 
 void Workers::startExecutor() {
-    executor_ = std::jthread([this](std::stop_token stop) { executorLoop(state_, stop); });
+    executor_ = std::jthread([this](std::stop_token stop) {
+        askForRealtime(state_);
+        executorLoop(state_, stop);
+    });
 }
 
 void Workers::startBlink() {

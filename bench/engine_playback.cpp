@@ -3,6 +3,7 @@
 // deadlines on the steady clock) and, in the same run, for the plain
 // sequential sleep of each delay after each event.
 
+#include "bench/EngineBench.h"
 #include "bench/Report.h"
 #include "bench/TimestampInjector.h"
 #include "engine/MacroPlayer.h"
@@ -17,9 +18,8 @@ using vux::bench::TimestampInjector;
 
 namespace {
 
-// Whole repetitions of a 250-event slot; a short run plays one.
-const int kEvents = vux::bench::runLength(1000, 250);
-constexpr int kDelayMs = 5;
+const int kEvents = vux::bench::macroEvents();
+constexpr int kDelayMs = vux::bench::kMacroDelayMs;
 
 struct Figures {
     double p50, p99, max, drift;
@@ -49,16 +49,7 @@ void print(const char* name, const Figures& f) {
 } // namespace
 
 int main() {
-    // A macro slot holds 255 events; 1000 events are four repetitions of 250.
-    vux::MacroSlot macro{};
-    macro.name[0] = u'B';
-    macro.eventCount = 250;
-    for (int k = 0; k < 250; ++k) {
-        macro.events[k] = {0x41, static_cast<uint8_t>(k % 2 + 1)};
-        macro.delays[k] = kDelayMs;
-    }
-    macro.repeatEnabled = 1;
-    macro.repeatCount = kEvents / 250;
+    const vux::MacroSlot macro = vux::bench::thousandEventMacro();
 
     vux::SteadyClock clock;
     vux::Relaxed<int32_t> stopRequest;

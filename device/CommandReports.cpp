@@ -3,6 +3,7 @@
 #include "app/AppState.h"
 #include "platform/desktop/DesktopSettings.h"
 #include "platform/ini/IniFile.h"
+#include "settings/Conversions.h"
 #include "settings/FunctionCodes.h"
 #include "settings/ProfileStore.h"
 
@@ -12,9 +13,6 @@
 namespace vux {
 
 namespace {
-
-constexpr std::array<int, 9> kPointerSpeedTable{1, 2, 4, 6, 8, 10, 12, 14, 16};
-constexpr int kFastestPointerSpeed = 18;
 
 // Fills the buffer and sends it as one step, so a sender on another thread
 // cannot slip its bytes into the middle of this report. The length is the
@@ -39,8 +37,7 @@ template <class Fill> void sendFeature(AppState& state, Fill&& fill) {
 uint8_t dpiByte(const AppState& state, uint8_t light) {
     // A hand-edited DPI_LEVEL outside 0..3 must not index past the table.
     const int level = std::clamp<int32_t>(state.profile.dpiLevel, 0, kDpiLevelCount - 1);
-    const int step = state.derived.dpiInForce[static_cast<std::size_t>(level)];
-    return static_cast<uint8_t>((step + 8) * 16 + light);
+    return dpiReportByte(state.derived.dpiInForce[static_cast<std::size_t>(level)].load(), light);
 }
 
 bool writeHandleFailed(AppState& state) {
@@ -49,11 +46,6 @@ bool writeHandleFailed(AppState& state) {
 }
 
 } // namespace
-
-int desktopPointerSpeedOf(uint8_t pointerSpeed) {
-    return pointerSpeed < kPointerSpeedTable.size() ? kPointerSpeedTable[pointerSpeed]
-                                                    : kFastestPointerSpeed;
-}
 
 void sendDpiReport(AppState& state, uint8_t light) {
     const uint8_t level = static_cast<uint8_t>(state.profile.dpiLevel);
@@ -105,8 +97,10 @@ void applySettings(AppState& state) {
         const int32_t code = profile.keyFunc[button];
         derived.dpiStep[button] = dpiStepOf(code);
         derived.appliedKeyFunc[button] = code;
-        const int deviceCode = deviceCodeOf(code);
-        // A code outside the table has no device code; that button is left as the mouse has it.
+        // A code outside the table has no device code of its own. The byte left
+        // in the buffer belongs to another button, so it is not offered for
+        // repetition: such a button is left as the mouse has it.
+        const int deviceCode = deviceCodeToSend(code, kNoDeviceCode);
         if (!isDeviceCodeSendable(deviceCode))
             continue;
         if (!skipButtons) {
@@ -145,12 +139,12 @@ void applySettings(AppState& state) {
 
     if (DesktopSettings* desktop = state.platform.desktop) {
         if (desktop->pointerSpeed())
-            desktop->setPointerSpeed(desktopPointerSpeedOf(profile.pointerSpeed));
+            desktop->setPointerSpeed(windowsPointerSpeed(profile.pointerSpeed));
         if (desktop->wheelScrollLines())
-            desktop->setWheelScrollLines(static_cast<uint8_t>(profile.wheelSpeed + 1));
+            desktop->setWheelScrollLines(wheelScrollLines(profile.wheelSpeed));
     }
 
-    const auto fire = static_cast<uint8_t>(profile.fireTime / 8);
+    const uint8_t fire = fireTimeByte(profile.fireTime);
     sendFeature(state, [&](auto& r) {
         r[1] = static_cast<uint8_t>(Command::SetFireTime);
         r[2] = fire;

@@ -40,7 +40,4 @@ void toggleLight(AppState& state);
 // The notice the close sequence sends: 07 20 00 00, later bytes kept.
 void sendCloseNotice(AppState& state);
 
-// The Windows pointer speed of a DPI_SPEED index (0..8 → 1..16, else 18).
-int desktopPointerSpeedOf(uint8_t pointerSpeed);
-
 } // namespace vux

@@ -35,6 +35,10 @@ struct DeviceLink {
     static constexpr uint16_t channelUsage = 1;
 
     Relaxed<uint8_t> connected;
+    // A channel of the mouse could not be opened for want of permission; the
+    // user is told once per run (accessDeniedTold).
+    Relaxed<uint8_t> accessDenied;
+    Relaxed<uint8_t> accessDeniedTold;
     Guarded<QString> devicePath;
 
     // The channels change on the UI thread (discovery) while the reader and the

@@ -13,7 +13,29 @@ template <class Channel> void dropIfGone(ChannelHandle<Channel>& handle) {
         handle = {};
 }
 
+void noteAccessDenied(DeviceLink& link, bool failed, const hid::HidBackend& backend) {
+    if (failed && backend.lastOpenFailure() == hid::OpenFailure::AccessDenied)
+        link.accessDenied = 1;
+}
+
 } // namespace
+
+bool takeAccessDeniedNotice(AppState& state) {
+    DeviceLink& link = state.link;
+    if (link.accessDenied == 0 || link.accessDeniedTold != 0)
+        return false;
+    link.accessDeniedTold = 1;
+    return true;
+}
+
+QString accessDeniedMessage() {
+    return QStringLiteral(
+               "The mouse was found, but its channels cannot be opened: permission denied.\n"
+               "Settings do not reach it and the buttons handed to the computer do nothing.\n\n"
+               "Install the udev rule that comes with the program (see its README), then "
+               "replug the mouse:\n\n%1")
+        .arg(QLatin1String(kUdevRuleCommand));
+}
 
 uint8_t discoverDevice(AppState& state) {
     DeviceLink& link = state.link;
@@ -44,6 +66,7 @@ uint8_t discoverDevice(AppState& state) {
         bool bothOpen = false;
         if (caps.usagePage == DeviceLink::readUsagePage && caps.usage == DeviceLink::channelUsage) {
             std::shared_ptr<hid::InputChannel> channel = backend->openInput(info.path);
+            noteAccessDenied(link, channel == nullptr, *backend);
             std::lock_guard lock(link.channelMutex);
             link.readCaps = caps;
             link.readHandle = {channel, channel == nullptr};
@@ -51,6 +74,7 @@ uint8_t discoverDevice(AppState& state) {
         if (caps.usagePage == DeviceLink::writeUsagePage &&
             caps.usage == DeviceLink::channelUsage) {
             std::shared_ptr<hid::FeatureChannel> channel = backend->openFeature(info.path);
+            noteAccessDenied(link, channel == nullptr, *backend);
             std::lock_guard lock(link.channelMutex);
             link.writeCaps = caps;
             link.writeHandle = {channel, channel == nullptr};

@@ -117,16 +117,19 @@ void runFunction(AppState& state, int32_t functionCode, std::stop_token stop) {
             return;
         }
     if (functionCode == kFuncMute) {
-        // A key-down alone: the mute key acts on the press.
-        if (state.platform.injector)
+        // The mute key acts on the press; its release follows at once, since
+        // an injected key left down repeats (and re-toggles) on X11 and Wayland.
+        if (state.platform.injector) {
             state.platform.injector->keybdEvent(kVkVolumeMute, 0, 0);
+            state.platform.injector->keybdEvent(kVkVolumeMute, 0, kKeyEventKeyUp);
+        }
     } else if (functionCode == kFuncLightToggle) {
         toggleLight(state);
     } else if (functionCode == kFuncNextProfile) {
         switchToNextProfile(state);
     } else if (isHostAction(functionCode)) {
         if (state.platform.launcher)
-            runHostAction(functionCode, *state.platform.launcher);
+            runHostAction(functionCode, *state.platform.launcher, state.platform.screenSaver);
     }
 }
 

@@ -1,9 +1,11 @@
 #include "engine/HostActions.h"
 
 #include "platform/shell/ProcessLauncher.h"
+#include "platform/shell/ScreenSaver.h"
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <string_view>
 #include <vector>
 
@@ -22,7 +24,12 @@ const std::vector<LaunchCommand> kLockSession{{"loginctl", {"lock-session"}},
                                               {"xdg-screensaver", {"lock"}}};
 const std::vector<LaunchCommand> kCalculators{
     {"gnome-calculator", {}}, {"kcalc", {}}, {"galculator", {}}, {"mate-calc", {}}, {"xcalc", {}}};
-const std::vector<LaunchCommand> kTerminals{{"x-terminal-emulator", {}},
+// The user's choice first (xdg-terminal-exec, then Debian's alternative),
+// then the terminals of the desktops and the common stand-alone ones.
+const std::vector<LaunchCommand> kTerminals{{"xdg-terminal-exec", {}},
+                                            {"x-terminal-emulator", {}},
+                                            {"ptyxis", {}},
+                                            {"kgx", {}},
                                             {"gnome-terminal", {}},
                                             {"konsole", {}},
                                             {"xfce4-terminal", {}},
@@ -31,6 +38,8 @@ const std::vector<LaunchCommand> kTerminals{{"x-terminal-emulator", {}},
                                             {"tilix", {}},
                                             {"alacritty", {}},
                                             {"kitty", {}},
+                                            {"wezterm", {}},
+                                            {"foot", {}},
                                             {"xterm", {}}};
 
 bool desktopKnowsComputerView(const ProcessLauncher& launcher) {
@@ -47,19 +56,25 @@ bool isHostAction(int32_t functionCode) {
     return functionCode >= kFuncOpenComputer && functionCode <= kFuncTerminal;
 }
 
-void runHostAction(int32_t functionCode, ProcessLauncher& launcher) {
+void runHostAction(int32_t functionCode, ProcessLauncher& launcher, ScreenSaver* screenSaver) {
+    if (functionCode == kFuncLockSession) {
+        if (screenSaver && screenSaver->lock())
+            return;
+        // loginctl is present on most systems but fails outside a logind
+        // session; then the screensaver's own lock is tried.
+        if (!launcher.launch(kLockSession, LaunchFallback::WhenFailed, kLockFailedNote))
+            std::fwrite(kLockFailedNote.data(), 1, kLockFailedNote.size(), stderr);
+        return;
+    }
     struct Action {
         int32_t code;
         const std::vector<LaunchCommand>& candidates;
         LaunchFallback fallback;
     };
-    // loginctl is present on most systems but fails outside a logind session;
-    // then the screensaver's own lock is tried.
-    const std::array<Action, 4> actions{{
+    const std::array<Action, 3> actions{{
         {kFuncOpenComputer,
          desktopKnowsComputerView(launcher) ? kOpenComputerView : kOpenRootFolder,
          LaunchFallback::WhenMissing},
-        {kFuncLockSession, kLockSession, LaunchFallback::WhenFailed},
         {kFuncCalculator, kCalculators, LaunchFallback::WhenMissing},
         {kFuncTerminal, kTerminals, LaunchFallback::WhenMissing},
     }};

@@ -39,22 +39,56 @@ MouseFlags mouseFlagsOf(uint8_t keyCode) {
 // following delays count from now instead of replaying the backlog as a burst.
 constexpr auto kMaxCatchUp = std::chrono::milliseconds(50);
 
-void inject(const MacroEvent& event, InputInjector& injector) {
-    if (event.action != kActionDown && event.action != kActionUp)
-        return;
-    const bool down = event.action == kActionDown;
-    if (event.keyCode >= kKeyMouseLeft) {
-        const MouseFlags flags = mouseFlagsOf(event.keyCode);
+// The key or button an event acts on: every code from 242 up is the middle
+// button, so all of them are one held input.
+uint8_t inputOf(uint8_t keyCode) {
+    return std::min(keyCode, kKeyMouseMiddle);
+}
+
+void sendInput(uint8_t input, bool down, InputInjector& injector) {
+    if (input >= kKeyMouseLeft) {
+        const MouseFlags flags = mouseFlagsOf(input);
         injector.mouseEvent(down ? flags.down : flags.up);
         return;
     }
-    uint32_t flags = isExtendedMacroKey(event.keyCode) ? kKeyEventExtendedKey : 0;
+    uint32_t flags = isExtendedMacroKey(input) ? kKeyEventExtendedKey : 0;
     if (!down)
         flags |= kKeyEventKeyUp;
-    injector.keybdEvent(event.keyCode, macroScanCode(event.keyCode), flags);
+    injector.keybdEvent(input, macroScanCode(input), flags);
+}
+
+void inject(const MacroEvent& event, InputInjector& injector, HeldInputs& held) {
+    if (event.action != kActionDown && event.action != kActionUp)
+        return;
+    const bool down = event.action == kActionDown;
+    const uint8_t input = inputOf(event.keyCode);
+    sendInput(input, down, injector);
+    if (down)
+        held.pressed(input);
+    else
+        held.released(input);
 }
 
 } // namespace
+
+void HeldInputs::pressed(uint8_t input) {
+    for (std::size_t i = 0; i < count_; ++i)
+        if (inputs_[i] == input)
+            return;
+    if (count_ < inputs_.size())
+        inputs_[count_++] = input;
+}
+
+void HeldInputs::released(uint8_t input) {
+    for (std::size_t i = 0; i < count_; ++i)
+        if (inputs_[i] == input) {
+            std::copy(inputs_.begin() + static_cast<std::ptrdiff_t>(i) + 1,
+                      inputs_.begin() + static_cast<std::ptrdiff_t>(count_),
+                      inputs_.begin() + static_cast<std::ptrdiff_t>(i));
+            --count_;
+            return;
+        }
+}
 
 uint8_t macroScanCode(uint8_t vk) {
     for (const FixedScan& f : kFixedScanCodes)
@@ -67,6 +101,36 @@ bool isExtendedMacroKey(uint8_t vk) {
     return std::find(kExtendedKeys.begin(), kExtendedKeys.end(), vk) != kExtendedKeys.end();
 }
 
+namespace {
+
+// Plays the repetitions; false when a stop request or the program's end cut
+// the playback short.
+bool playRepetitions(const MacroSlot& macro, int32_t repetitions, const PlaybackContext& context,
+                     HeldInputs& held) {
+    // Delays are counted from absolute deadlines, so the time spent injecting
+    // and waking up does not add up over a long macro.
+    Clock::TimePoint deadline = context.clock.now();
+    for (int32_t r = 0; r < repetitions; ++r) {
+        for (int k = 0; k < macro.eventCount; ++k) {
+            inject(macro.events[k], context.injector, held);
+            deadline += std::chrono::milliseconds(macro.delays[k]);
+            if (!context.clock.sleepUntil(deadline, context.stop))
+                return false;
+            const Clock::TimePoint now = context.clock.now();
+            if (now - deadline > kMaxCatchUp)
+                deadline = now;
+            // A stop takes effect only once the delay of the event has passed.
+            if (context.stopRequest.load() == 1)
+                return false;
+        }
+        if (context.stopRequest.load() == 1 || context.stop.stop_requested())
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 void playMacroSlot(const MacroSlot& macro, bool holdMode, const PlaybackContext& context) {
     int32_t repetitions = 1;
     if (holdMode)
@@ -74,25 +138,14 @@ void playMacroSlot(const MacroSlot& macro, bool holdMode, const PlaybackContext&
     else if (macro.repeatEnabled != 0)
         repetitions = macro.repeatCount;
 
-    // Delays are counted from absolute deadlines, so the time spent injecting
-    // and waking up does not add up over a long macro.
-    Clock::TimePoint deadline = context.clock.now();
-    for (int32_t r = 0; r < repetitions; ++r) {
-        for (int k = 0; k < macro.eventCount; ++k) {
-            inject(macro.events[k], context.injector);
-            deadline += std::chrono::milliseconds(macro.delays[k]);
-            if (!context.clock.sleepUntil(deadline, context.stop))
-                return;
-            const Clock::TimePoint now = context.clock.now();
-            if (now - deadline > kMaxCatchUp)
-                deadline = now;
-            // A stop takes effect only once the delay of the event has passed.
-            if (context.stopRequest.load() == 1)
-                return;
-        }
-        if (context.stopRequest.load() == 1 || context.stop.stop_requested())
-            return;
-    }
+    HeldInputs held;
+    if (playRepetitions(macro, repetitions, context, held))
+        return;
+    // Cut short (a second press, the release in hold mode, the program ending
+    // or the mouse unplugged): let go of what the macro still holds, last
+    // pressed first. On X11 and Wayland a held key repeats, and a key left
+    // down swallows the next press of it.
+    held.releaseAll([&](uint8_t input) { sendInput(input, false, context.injector); });
 }
 
 void playMacro(AppState& state, int index, std::stop_token stop) {

@@ -4,6 +4,8 @@
 
 #include "macros/MacroTable.h"
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <stop_token>
 
@@ -21,6 +23,24 @@ struct PlaybackContext {
     Clock& clock;
     const Relaxed<int32_t>& stopRequest; // set by the reader: a second press or the release
     std::stop_token stop;                // the program ends
+};
+
+// The keys and mouse buttons a playback has pressed and not yet released, in
+// the order pressed. Fixed size: playback does not allocate.
+class HeldInputs {
+public:
+    void pressed(uint8_t input);
+    void released(uint8_t input);
+    std::size_t size() const { return count_; }
+    // Calls release for each held input, last pressed first, and forgets them.
+    template <class Release> void releaseAll(Release&& release) {
+        while (count_ > 0)
+            release(inputs_[--count_]);
+    }
+
+private:
+    std::array<uint8_t, 256> inputs_{};
+    std::size_t count_ = 0;
 };
 
 // Plays entry index of the macro table (0 <= index < macroCount), from a copy

@@ -44,7 +44,8 @@ bool loadProfile(AppState& state, const QString& path, int n, bool factory) {
     for (std::size_t i = 0; i < kButtonCount; ++i)
         p.keyFunc[i] = buttonCodeOf(kButtonKeys[i], raw(kButtonKeys[i]));
     p.wheelStatus = number(kWheelStatusKey);
-    p.macroMode = number(kMacroModeKey);
+    // Any mode other than 0 (a hand-edited or imported file) is hold mode.
+    p.macroMode = raw(kMacroModeKey) != 0 ? 1 : 0;
     p.dpiLevel = number(kDpiLevelKey);
     for (std::size_t j = 0; j < kDpiLevelCount; ++j) {
         const auto step = static_cast<uint8_t>(number(kDpiSetKeys[j]));

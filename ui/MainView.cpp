@@ -355,7 +355,7 @@ void MainView::leftButtonUp(QPoint) {
         host_.switchToEnglish();
         break;
     case 19:
-        host_.openWebPage(kHelpPage);
+        host_.openWebPage(helpPage(state_.shell.appFolder));
         break;
     default:
         break;

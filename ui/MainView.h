@@ -41,8 +41,11 @@ public:
     virtual void closeProgram() = 0;
 };
 
-// The page opened by the web button of the header.
-inline const QUrl kHelpPage{QStringLiteral("https://github.com")};
+// The page opened by the help button of the header: the program's own README,
+// delivered beside it.
+inline QUrl helpPage(const QString& appFolder) {
+    return QUrl::fromLocalFile(appFolder + QStringLiteral("/README.md"));
+}
 
 // The first row of table[0..last] holding point, or 255.
 int hitTest(QPoint point, std::span<const SkinRect> table, int last);

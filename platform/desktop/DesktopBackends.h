@@ -29,6 +29,13 @@ std::optional<QString> runTool(const QString& program, const QStringList& args);
 std::unique_ptr<DesktopSettings> makeX11Settings();   // nullptr without an X display
 std::unique_ptr<DesktopSettings> makeGnomeSettings(); // nullptr without the GNOME schema
 std::unique_ptr<DesktopSettings> makeKdeSettings(std::unique_ptr<DesktopSettings> pointer);
+// KWin's input devices on the session bus (busAddress empty), for Plasma on
+// Wayland: pointer acceleration and the wheel's scroll factor. A query fails
+// and a set is skipped (false) where no pointer device takes it.
+std::unique_ptr<DesktopSettings> makeKWinInputSettings(QString busAddress = {});
+// Plasma on Wayland: KWin's input devices, and kcminputrc and kdeglobals kept
+// for the next session.
+std::unique_ptr<DesktopSettings> makeKdeWaylandSettings(std::unique_ptr<DesktopSettings> kwin);
 std::unique_ptr<DesktopSettings> makeNoSettings();
 
 } // namespace vux::desktop

@@ -76,8 +76,13 @@ std::unique_ptr<DesktopSettings> makeDesktopSettings() {
     if (session.contains(QLatin1String("GNOME")))
         if (auto gnome = makeGnomeSettings())
             return gnome;
-    if (session.contains(QLatin1String("KDE")))
+    if (session.contains(QLatin1String("KDE"))) {
+        const bool wayland = qEnvironmentVariable("XDG_SESSION_TYPE") == QLatin1String("wayland") ||
+                             !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+        if (wayland)
+            return makeKdeWaylandSettings(makeKWinInputSettings());
         return makeKdeSettings(makeX11Settings());
+    }
     if (auto x11 = makeX11Settings())
         return x11;
     return makeNoSettings();

@@ -17,6 +17,16 @@ std::optional<QString> kdeTool(const char* base, const QStringList& args) {
     return std::nullopt;
 }
 
+// Kept in kcminputrc for the next session; the running one is changed by the
+// pointer backend.
+bool setPointerSpeedOf(DesktopSettings* pointer, int speed) {
+    kdeTool("kwriteconfig", {QStringLiteral("--file"), QStringLiteral("kcminputrc"),
+                             QStringLiteral("--group"), QStringLiteral("Mouse"),
+                             QStringLiteral("--key"), QStringLiteral("XLbInptPointerAcceleration"),
+                             QString::number(libinputSpeedOf(speed), 'f', 2)});
+    return pointer && pointer->setPointerSpeed(speed);
+}
+
 class KdeSettings : public DesktopSettings {
 public:
     explicit KdeSettings(std::unique_ptr<DesktopSettings> pointer) : pointer_(std::move(pointer)) {}
@@ -25,14 +35,7 @@ public:
         return pointer_ ? pointer_->pointerSpeed() : std::nullopt;
     }
 
-    bool setPointerSpeed(int speed) override {
-        kdeTool("kwriteconfig",
-                {QStringLiteral("--file"), QStringLiteral("kcminputrc"), QStringLiteral("--group"),
-                 QStringLiteral("Mouse"), QStringLiteral("--key"),
-                 QStringLiteral("XLbInptPointerAcceleration"),
-                 QString::number(libinputSpeedOf(speed), 'f', 2)});
-        return pointer_ && pointer_->setPointerSpeed(speed);
-    }
+    bool setPointerSpeed(int speed) override { return setPointerSpeedOf(pointer_.get(), speed); }
 
     std::optional<int> wheelScrollLines() override {
         const auto text =
@@ -64,7 +67,25 @@ private:
     std::unique_ptr<DesktopSettings> pointer_;
 };
 
+// Plasma on Wayland: KWin carries both settings of the running session.
+class KdeWaylandSettings : public DesktopSettings {
+public:
+    explicit KdeWaylandSettings(std::unique_ptr<DesktopSettings> kwin) : kwin_(std::move(kwin)) {}
+
+    std::optional<int> pointerSpeed() override { return kwin_->pointerSpeed(); }
+    bool setPointerSpeed(int speed) override { return setPointerSpeedOf(kwin_.get(), speed); }
+    std::optional<int> wheelScrollLines() override { return kwin_->wheelScrollLines(); }
+    bool setWheelScrollLines(int lines) override { return kwin_->setWheelScrollLines(lines); }
+
+private:
+    std::unique_ptr<DesktopSettings> kwin_;
+};
+
 } // namespace
+
+std::unique_ptr<DesktopSettings> makeKdeWaylandSettings(std::unique_ptr<DesktopSettings> kwin) {
+    return std::make_unique<KdeWaylandSettings>(std::move(kwin));
+}
 
 std::unique_ptr<DesktopSettings> makeKdeSettings(std::unique_ptr<DesktopSettings> pointer) {
     return std::make_unique<KdeSettings>(std::move(pointer));

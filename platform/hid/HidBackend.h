@@ -58,6 +58,13 @@ public:
     virtual bool gone() const = 0;
 };
 
+// Why an open returned nullptr.
+enum class OpenFailure {
+    None,
+    AccessDenied, // the usual first run: the node belongs to root until the udev rule is in
+    Other,
+};
+
 enum class DeviceChangeKind { Arrival, Removal };
 
 struct DeviceChange {
@@ -73,6 +80,8 @@ public:
     // nullptr when the path cannot be opened.
     virtual std::unique_ptr<InputChannel> openInput(const QString& path) = 0;
     virtual std::unique_ptr<FeatureChannel> openFeature(const QString& path) = 0;
+    // Why the last open of this backend failed; backends that cannot tell say Other.
+    virtual OpenFailure lastOpenFailure() const { return OpenFailure::Other; }
     // Arrival and removal notices, delivered on the thread of the Qt event loop
     // that called watch(). A later call replaces the handler.
     virtual void watch(std::function<void(const DeviceChange&)> onChange) = 0;

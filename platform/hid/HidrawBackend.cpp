@@ -216,12 +216,24 @@ std::vector<InterfaceInfo> HidrawBackend::enumerate() {
     return result;
 }
 
+namespace {
+
+OpenFailure failureOf(int fd) {
+    if (fd >= 0)
+        return OpenFailure::None;
+    return errno == EACCES || errno == EPERM ? OpenFailure::AccessDenied : OpenFailure::Other;
+}
+
+} // namespace
+
 std::unique_ptr<InputChannel> HidrawBackend::openInput(const QString& path) {
+    lastOpenFailure_ = OpenFailure::Other;
     const auto split = splitPath(path);
     if (!split)
         return nullptr;
     const QByteArray node = QFile::encodeName(split->first);
     const int fd = ::open(node.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    lastOpenFailure_ = failureOf(fd);
     if (fd < 0)
         return nullptr;
     // The collection's report IDs, from the node's own descriptor.
@@ -242,6 +254,7 @@ std::unique_ptr<InputChannel> HidrawBackend::openInput(const QString& path) {
 }
 
 std::unique_ptr<FeatureChannel> HidrawBackend::openFeature(const QString& path) {
+    lastOpenFailure_ = OpenFailure::Other;
     const auto split = splitPath(path);
     if (!split)
         return nullptr;
@@ -249,6 +262,7 @@ std::unique_ptr<FeatureChannel> HidrawBackend::openFeature(const QString& path) 
     int fd = ::open(node.constData(), O_RDWR | O_CLOEXEC);
     if (fd < 0)
         fd = ::open(node.constData(), O_WRONLY | O_CLOEXEC);
+    lastOpenFailure_ = failureOf(fd);
     if (fd < 0)
         return nullptr;
     return std::make_unique<HidrawFeatureChannel>(fd);

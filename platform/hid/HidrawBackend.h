@@ -25,6 +25,7 @@ public:
     std::vector<InterfaceInfo> enumerate() override;
     std::unique_ptr<InputChannel> openInput(const QString& path) override;
     std::unique_ptr<FeatureChannel> openFeature(const QString& path) override;
+    OpenFailure lastOpenFailure() const override { return lastOpenFailure_; }
     // Watches the "udev" netlink source for hidraw nodes, on the Qt event loop.
     void watch(std::function<void(const DeviceChange&)> onChange) override;
 
@@ -40,6 +41,7 @@ private:
     std::unique_ptr<QSocketNotifier> notifier_;
     std::function<void(const DeviceChange&)> onChange_;
     std::map<QString, int> collections_; // node path → collection count, for removals
+    OpenFailure lastOpenFailure_ = OpenFailure::None;
 };
 
 } // namespace vux::hid

@@ -17,15 +17,17 @@ public:
     }
 
     std::unique_ptr<InputChannel> openInput(const QString& path) override {
-        if (hidraw_.owns(path))
-            return hidraw_.openInput(path);
-        return virtual_.openInput(path);
+        last_ = hidraw_.owns(path) ? static_cast<HidBackend*>(&hidraw_) : &virtual_;
+        return last_->openInput(path);
     }
 
     std::unique_ptr<FeatureChannel> openFeature(const QString& path) override {
-        if (hidraw_.owns(path))
-            return hidraw_.openFeature(path);
-        return virtual_.openFeature(path);
+        last_ = hidraw_.owns(path) ? static_cast<HidBackend*>(&hidraw_) : &virtual_;
+        return last_->openFeature(path);
+    }
+
+    OpenFailure lastOpenFailure() const override {
+        return last_ ? last_->lastOpenFailure() : OpenFailure::None;
     }
 
     void watch(std::function<void(const DeviceChange&)> onChange) override {
@@ -36,6 +38,7 @@ public:
 private:
     HidrawBackend hidraw_;
     VirtualMouseBackend virtual_;
+    HidBackend* last_ = nullptr; // the backend of the last open
 };
 
 } // namespace

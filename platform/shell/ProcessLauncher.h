@@ -5,6 +5,7 @@
 
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vux {
@@ -28,7 +29,13 @@ class ProcessLauncher {
 public:
     virtual ~ProcessLauncher() = default;
     // Starts the candidates as the fallback says; false when none was found.
-    virtual bool launch(std::span<const LaunchCommand> candidates, LaunchFallback fallback) = 0;
+    // whenAllFailed, if not empty, goes to our standard error once every
+    // candidate has failed (WhenFailed: after the last one has run).
+    virtual bool launch(std::span<const LaunchCommand> candidates, LaunchFallback fallback,
+                        std::string_view whenAllFailed) = 0;
+    bool launch(std::span<const LaunchCommand> candidates, LaunchFallback fallback) {
+        return launch(candidates, fallback, {});
+    }
     // The names of the desktop session the programs start in, as
     // XDG_CURRENT_DESKTOP lists them ("X-Cinnamon", "MATE"...).
     virtual std::vector<std::string> desktopNames() const = 0;

@@ -46,8 +46,12 @@ pid_t waitForChild(pid_t pid, int* status) {
 
 // Runs in the forked child only: async-signal-safe calls from here on.
 [[noreturn]] void runDetached(const std::vector<Prepared>& prepared, LaunchFallback fallback,
-                              const char* workingFolder) {
+                              const char* workingFolder, std::string_view whenAllFailed) {
     ::setsid();
+    // Our standard error, kept as descriptor 3 for the note of a failure; the
+    // programs started do not get it.
+    constexpr int kNoteFd = 3;
+    const bool note = !whenAllFailed.empty() && ::dup3(2, kNoteFd, O_CLOEXEC) == kNoteFd;
     int null = ::open("/dev/null", O_RDWR);
     if (null >= 0) {
         ::dup2(null, 0);
@@ -55,7 +59,7 @@ pid_t waitForChild(pid_t pid, int* status) {
         ::dup2(null, 2);
     }
     // Our hidraw channels, sockets and the instance lock stay ours.
-    ::syscall(SYS_close_range, 3U, ~0U, 0U);
+    ::syscall(SYS_close_range, note ? 4U : 3U, ~0U, 0U);
     sigset_t all;
     ::sigemptyset(&all);
     ::sigprocmask(SIG_SETMASK, &all, nullptr);
@@ -73,6 +77,8 @@ pid_t waitForChild(pid_t pid, int* status) {
 
     if (fallback == LaunchFallback::WhenMissing) {
         ::execve(prepared.front().path.c_str(), prepared.front().argv.data(), environ);
+        if (note)
+            (void)::write(kNoteFd, whenAllFailed.data(), whenAllFailed.size());
         ::_exit(127);
     }
     for (const Prepared& p : prepared) {
@@ -86,6 +92,8 @@ pid_t waitForChild(pid_t pid, int* status) {
             WEXITSTATUS(status) == 0)
             ::_exit(0);
     }
+    if (note)
+        (void)::write(kNoteFd, whenAllFailed.data(), whenAllFailed.size());
     ::_exit(1);
 }
 
@@ -120,7 +128,8 @@ std::string SpawnLauncher::findProgram(const std::string& program) const {
     return {};
 }
 
-bool SpawnLauncher::launch(std::span<const LaunchCommand> candidates, LaunchFallback fallback) {
+bool SpawnLauncher::launch(std::span<const LaunchCommand> candidates, LaunchFallback fallback,
+                           std::string_view whenAllFailed) {
     std::vector<Prepared> prepared;
     for (const LaunchCommand& c : candidates) {
         std::string path = findProgram(c.program);
@@ -145,7 +154,7 @@ bool SpawnLauncher::launch(std::span<const LaunchCommand> candidates, LaunchFall
     if (child < 0)
         return false;
     if (child == 0)
-        runDetached(prepared, fallback, workingFolder_.c_str());
+        runDetached(prepared, fallback, workingFolder_.c_str(), whenAllFailed);
     int status = 0;
     waitForChild(child, &status);
     return true;

@@ -16,7 +16,9 @@ public:
     SpawnLauncher();
     SpawnLauncher(std::string searchPath, std::string desktop, std::string workingFolder);
 
-    bool launch(std::span<const LaunchCommand> candidates, LaunchFallback fallback) override;
+    using ProcessLauncher::launch;
+    bool launch(std::span<const LaunchCommand> candidates, LaunchFallback fallback,
+                std::string_view whenAllFailed) override;
     std::vector<std::string> desktopNames() const override;
 
     // The executable a program name stands for, or empty when none is found.

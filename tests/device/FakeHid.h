@@ -109,7 +109,8 @@ public:
     std::shared_ptr<FeatureLog> features = std::make_shared<FeatureLog>();
     std::shared_ptr<InputQueue> input = std::make_shared<InputQueue>();
     bool failOpens = false;
-    std::vector<QString> opened; // "read PATH" / "write PATH"
+    hid::OpenFailure failure = hid::OpenFailure::Other; // why, when opens fail
+    std::vector<QString> opened;                        // "read PATH" / "write PATH"
 
     std::vector<hid::InterfaceInfo> enumerate() override { return interfaces; }
     std::unique_ptr<hid::InputChannel> openInput(const QString& path) override {
@@ -123,6 +124,9 @@ public:
         if (failOpens)
             return nullptr;
         return std::make_unique<FakeFeatureChannel>(features);
+    }
+    hid::OpenFailure lastOpenFailure() const override {
+        return failOpens ? failure : hid::OpenFailure::None;
     }
     void watch(std::function<void(const hid::DeviceChange&)>) override {}
 

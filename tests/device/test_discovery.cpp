@@ -2,6 +2,8 @@
 #include "device/Discovery.h"
 #include "tests/device/FakeHid.h"
 
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 namespace vux {
@@ -83,6 +85,40 @@ TEST_F(DiscoveryTest, FailedOpensCountAsFoundAndEndTheSearch) {
     EXPECT_TRUE(state.link.readHandle.openFailed);
     EXPECT_TRUE(state.link.writeHandle.openFailed);
     EXPECT_EQ(state.link.devicePath.get(), "/dev/hidraw1#2");
+}
+
+TEST_F(DiscoveryTest, ADeniedChannelIsToldOncePerRun) {
+    struct Case {
+        bool failOpens;
+        hid::OpenFailure failure;
+        bool told;
+    };
+    for (const Case& c :
+         {Case{false, hid::OpenFailure::None, false}, Case{true, hid::OpenFailure::Other, false},
+          Case{true, hid::OpenFailure::AccessDenied, true}}) {
+        SCOPED_TRACE(static_cast<int>(c.failure));
+        AppState fresh;
+        test::FakeHidBackend backend;
+        backend.failOpens = c.failOpens;
+        backend.failure = c.failure;
+        backend.addMouse("/dev/hidraw1");
+        fresh.platform.hid = &backend;
+        EXPECT_EQ(discoverDevice(fresh), 1);
+        EXPECT_EQ(takeAccessDeniedNotice(fresh), c.told);
+        // A search after a re-plug that is denied again says nothing more.
+        discoverDevice(fresh);
+        EXPECT_FALSE(takeAccessDeniedNotice(fresh));
+    }
+}
+
+TEST(AccessDeniedMessage, NamesTheCauseAndTheCommandOfTheReadme) {
+    const QString message = accessDeniedMessage();
+    EXPECT_TRUE(message.contains(QStringLiteral("permission denied")));
+    EXPECT_TRUE(message.contains(QLatin1String(kUdevRuleCommand)));
+    QFile readme(QStringLiteral(VUX_SOURCE_FOLDER "/README.md"));
+    ASSERT_TRUE(readme.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(readme.readAll()).contains(QLatin1String(kUdevRuleCommand)))
+        << "the README shows the same command";
 }
 
 TEST_F(DiscoveryTest, WithoutBackendNothingIsFound) {

@@ -12,14 +12,17 @@ namespace vux::test {
 struct LaunchRequest {
     std::vector<std::string> programs; // each candidate as "program arg..."
     LaunchFallback fallback;
+    std::string whenAllFailed;
 };
 
 class FakeLauncher final : public ProcessLauncher {
 public:
     explicit FakeLauncher(std::vector<std::string> desktop = {}) : desktop_(std::move(desktop)) {}
 
-    bool launch(std::span<const LaunchCommand> candidates, LaunchFallback fallback) override {
-        LaunchRequest r{{}, fallback};
+    using ProcessLauncher::launch;
+    bool launch(std::span<const LaunchCommand> candidates, LaunchFallback fallback,
+                std::string_view whenAllFailed) override {
+        LaunchRequest r{{}, fallback, std::string(whenAllFailed)};
         for (const LaunchCommand& c : candidates) {
             std::string line = c.program;
             for (const std::string& a : c.args)

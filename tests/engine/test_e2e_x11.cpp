@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -76,7 +77,10 @@ constexpr long kWorstErrorMs = 50;
 constexpr int kCtrlCButton = 4;
 constexpr int kMacroButton = 5;
 constexpr int kRepeatButton = 6;
-constexpr int kCtrlAButton = 7;
+// The first button handed to the computer: its first click is the
+// acknowledgement the mouse waits for.
+constexpr int kCtrlAButton = 3;
+constexpr int kHoldingButton = 7;
 constexpr int kTypeButton = 8;
 const std::string kCtrlDown = "key down 37"; // KEY_LEFTCTRL 29 + 8
 const std::string kCtrlUp = "key up 37";
@@ -122,7 +126,7 @@ protected:
             60000);
         ASSERT_EQ(program->state(), QProcess::Running) << "the program ended";
         ASSERT_TRUE(applied);
-        send("click " + std::to_string(kCtrlCButton));
+        send("click " + std::to_string(kCtrlAButton));
     }
 
     QProcess& startHelper(const QString& path, const QStringList& args) {
@@ -180,7 +184,23 @@ protected:
         repeat.events[1] = {0x42, kActionUp};
         repeat.delays[0] = 15;
         repeat.delays[1] = 15;
-        typeIndex = repeatIndex + 1;
+        // C down, D down, then a long wait: a stop during the wait finds both held.
+        holdingIndex = repeatIndex + 1;
+        MacroSlot& holding = table.entries[static_cast<std::size_t>(holdingIndex)];
+        holding = MacroSlot{};
+        setMacroName(holding, "Hold C D");
+        holding.repeatEnabled = 1;
+        holding.repeatCount = 1000;
+        holding.eventCount = 4;
+        holding.events[0] = {0x43, kActionDown};
+        holding.events[1] = {0x44, kActionDown};
+        holding.events[2] = {0x44, kActionUp};
+        holding.events[3] = {0x43, kActionUp};
+        holding.delays[0] = 10;
+        holding.delays[1] = 400;
+        holding.delays[2] = 10;
+        holding.delays[3] = 10;
+        typeIndex = holdingIndex + 1;
         MacroSlot& type = table.entries[static_cast<std::size_t>(typeIndex)];
         type = MacroSlot{};
         setMacroName(type, "Type azerty");
@@ -196,7 +216,8 @@ protected:
 
     void writeConfig() {
         std::string ini = "[Init]\r\nCurConfig=1\r\nVER_SEL=1\r\n[Config1]\r\n";
-        const int keys[8] = {1, 2, 3, 31, 41 + macroIndex, 41 + repeatIndex, 33, 41 + typeIndex};
+        const int keys[8] = {1, 2, 33, 31, 41 + macroIndex, 41 + repeatIndex, 41 + holdingIndex,
+                             41 + typeIndex};
         for (int i = 0; i < 8; ++i)
             ini += "K" + std::to_string(i + 1) + "=" + std::to_string(keys[i]) + "\r\n";
         ini += "WHEEL_STATUS=0\r\nMACRO_MODE2=0\r\nDPI_LEVEL=1\r\nDPI_SET1=0\r\nDPI_SET2=1\r\nDPI_"
@@ -241,8 +262,25 @@ protected:
     MacroTable table;
     int macroIndex = -1;
     int repeatIndex = -1;
+    int holdingIndex = -1;
     int typeIndex = -1;
 };
+
+const std::string kDDown = "key down 40"; // KEY_D 32 + 8
+const std::string kDUp = "key up 40";
+
+// Every key and button the server saw go down also went up.
+void expectNothingLeftDown(const std::vector<XEventSeen>& events) {
+    std::map<std::string, int> held;
+    for (const XEventSeen& e : events) {
+        std::istringstream in(e.what);
+        std::string kind, dir, detail;
+        in >> kind >> dir >> detail;
+        held[kind + " " + detail] += dir == "down" ? 1 : -1;
+    }
+    for (const auto& [input, count] : held)
+        EXPECT_EQ(count, 0) << input << " left down";
+}
 
 std::vector<std::string> names(const std::vector<XEventSeen>& events) {
     std::vector<std::string> out;
@@ -417,6 +455,53 @@ TEST_F(EngineX11, LettersAndShortcutsFollowTheLayoutInForce) {
         events = clickUntilEvents(kTypeButton, azerty.size());
         EXPECT_EQ(layout.typed(events), azerty);
     }
+}
+
+TEST_F(EngineX11, AStoppedMacroLetsGoOfTheKeysItHolds) {
+    const std::size_t from = watchLines->lines().size();
+    clickButton(kHoldingButton);
+    ASSERT_TRUE(watchLines->waitUntil(
+        [&](const std::vector<std::string>& lines) {
+            const auto events = parseEvents(lines, from);
+            return std::any_of(events.begin(), events.end(),
+                               [](const XEventSeen& e) { return e.what == kDDown; });
+        },
+        20000));
+    // The second press comes while the macro waits with C and D down.
+    clickButton(kHoldingButton);
+    ASSERT_TRUE(watchLines->waitUntil(
+        [&](const std::vector<std::string>& lines) {
+            const auto events = parseEvents(lines, from);
+            return !events.empty() && events.back().what == kCUp;
+        },
+        20000));
+    const auto events = parseEvents(watchLines->lines(), from);
+    ASSERT_EQ(names(events), (std::vector<std::string>{kCDown, kDDown, kDUp, kCUp}))
+        << "released last pressed first";
+    expectNothingLeftDown(events);
+}
+
+TEST_F(EngineX11, UnpluggingTheMouseMidMacroLetsGoOfTheKeys) {
+    const std::size_t from = watchLines->lines().size();
+    send("press " + std::to_string(kHoldingButton));
+    ASSERT_TRUE(watchLines->waitUntil(
+        [&](const std::vector<std::string>& lines) {
+            const auto events = parseEvents(lines, from);
+            return std::any_of(events.begin(), events.end(),
+                               [](const XEventSeen& e) { return e.what == kDDown; });
+        },
+        20000));
+    send("unplug");
+    ASSERT_TRUE(program->waitForFinished(20000));
+    ASSERT_TRUE(watchLines->waitUntil(
+        [&](const std::vector<std::string>& lines) {
+            const auto events = parseEvents(lines, from);
+            return !events.empty() && events.back().what == kCUp;
+        },
+        20000));
+    const auto events = parseEvents(watchLines->lines(), from);
+    EXPECT_EQ(names(events), (std::vector<std::string>{kCDown, kDDown, kDUp, kCUp}));
+    expectNothingLeftDown(events);
 }
 
 } // namespace

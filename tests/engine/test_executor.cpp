@@ -1,8 +1,10 @@
 #include "engine/Executor.h"
 
 #include "app/AppState.h"
+#include "engine/HostActions.h"
 #include "platform/SteadyClock.h"
 #include "platform/ini/IniFile.h"
+#include "platform/shell/ScreenSaver.h"
 #include "settings/FunctionCodes.h"
 #include "tests/engine/FakeClock.h"
 #include "tests/engine/FakeLauncher.h"
@@ -232,10 +234,14 @@ TEST_F(ExecutorTest, KeyCombinationsPressAndReleaseInOrder) {
     }
 }
 
-TEST_F(ExecutorTest, MuteIsAKeyDownWithoutARelease) {
+TEST_F(ExecutorTest, MuteIsPressedAndReleasedAtOnce) {
     setButton(26);
     pressButton();
-    EXPECT_EQ(injector.events(), (std::vector<Injected>{Injected::key(173, 0, 0)}));
+    EXPECT_EQ(injector.events(),
+              (std::vector<Injected>{Injected::key(173, 0, 0), Injected::key(173, 0, 2)}));
+    const auto t = injector.times();
+    ASSERT_EQ(t.size(), 2u);
+    EXPECT_EQ(t[1], t[0]);
 }
 
 TEST_F(ExecutorTest, MacroCodesPlayTheirMacroOnlyWhileItExists) {
@@ -273,9 +279,9 @@ TEST_F(ExecutorTest, EachButtonIsFoundByItsDeviceCode) {
     state.derived.appliedKeyFunc[7] = 31; // button 8, device code 9
     press(249);
     press(245); // button 4, device code 5
-    EXPECT_EQ(injector.events().size(), 5u);
+    EXPECT_EQ(injector.events().size(), 6u);
     EXPECT_EQ(injector.events().front(), Injected::key(0x11, 0, 0));
-    EXPECT_EQ(injector.events().back(), Injected::key(173, 0, 0));
+    EXPECT_EQ(injector.events().back(), Injected::key(173, 0, kKeyEventKeyUp));
 }
 
 // Opening another profile's tab changes what the window edits, not what the
@@ -304,6 +310,12 @@ TEST_F(ExecutorTest, HostActionsStartTheirPrograms) {
         {36, {"X-Cinnamon"}, {"xdg-open computer:///"}, LaunchFallback::WhenMissing},
         {36, {"ubuntu", "MATE"}, {"xdg-open computer:///"}, LaunchFallback::WhenMissing},
         {37, {}, {"loginctl lock-session", "xdg-screensaver lock"}, LaunchFallback::WhenFailed},
+        {39,
+         {},
+         {"xdg-terminal-exec", "x-terminal-emulator", "ptyxis", "kgx", "gnome-terminal", "konsole",
+          "xfce4-terminal", "mate-terminal", "lxterminal", "tilix", "alacritty", "kitty", "wezterm",
+          "foot", "xterm"},
+         LaunchFallback::WhenMissing},
         {38,
          {},
          {"gnome-calculator", "kcalc", "galculator", "mate-calc", "xcalc"},
@@ -319,15 +331,35 @@ TEST_F(ExecutorTest, HostActionsStartTheirPrograms) {
         EXPECT_EQ(local.requests()[0].programs, c.programs);
         EXPECT_EQ(local.requests()[0].fallback, c.fallback);
     }
-    test::FakeLauncher local;
-    state.platform.launcher = &local;
-    setButton(39);
-    pressButton();
-    ASSERT_EQ(local.requests().size(), 1u);
-    const std::vector<std::string> terminals = local.requests()[0].programs;
-    ASSERT_GE(terminals.size(), 4u);
-    EXPECT_EQ(terminals.front(), "x-terminal-emulator");
-    EXPECT_EQ(terminals.back(), "xterm");
+}
+
+class FakeScreenSaver final : public ScreenSaver {
+public:
+    explicit FakeScreenSaver(bool answers) : answers_(answers) {}
+    bool lock() override {
+        ++calls;
+        return answers_;
+    }
+    int calls = 0;
+
+private:
+    bool answers_;
+};
+
+TEST_F(ExecutorTest, LockAsksTheScreenSaverBeforeAnyProgram) {
+    for (bool answers : {true, false}) {
+        SCOPED_TRACE(answers);
+        FakeScreenSaver screenSaver(answers);
+        test::FakeLauncher local;
+        state.platform.launcher = &local;
+        state.platform.screenSaver = &screenSaver;
+        setButton(37);
+        pressButton();
+        EXPECT_EQ(screenSaver.calls, 1);
+        ASSERT_EQ(local.requests().size(), answers ? 0u : 1u);
+        if (!answers)
+            EXPECT_EQ(local.requests()[0].whenAllFailed, kLockFailedNote);
+    }
 }
 
 // The worker itself: a real thread that waits on the mailbox.
@@ -395,7 +427,11 @@ TEST_F(ExecutorLoopTest, SecondPressStopsARepeatingMacro) {
     start();
     post(pressCodeOf(kButton));
     ASSERT_TRUE(waitUntilEmpty());
-    EXPECT_EQ(injector.events().size(), 7u);
+    // Seven events, then the release of the A the seventh pressed.
+    const auto events = injector.events();
+    ASSERT_EQ(events.size(), 8u);
+    EXPECT_EQ(events[6], Injected::key(0x41, 0x1E, 0));
+    EXPECT_EQ(events[7], Injected::key(0x41, 0x1E, kKeyEventKeyUp));
     EXPECT_EQ(state.mailbox.stopRequest.load(), 0);
 }
 
@@ -424,7 +460,10 @@ TEST_F(ExecutorLoopTest, StopsInTheMiddleOfALongDelay) {
     worker.request_stop();
     worker.join();
     EXPECT_LT(std::chrono::steady_clock::now() - before, 30s);
-    EXPECT_EQ(injector.events().size(), 1u);
+    // The program ends with A down: the player lets go of it.
+    EXPECT_EQ(injector.events(),
+              (std::vector<Injected>{Injected::key(0x41, 0x1E, 0),
+                                     Injected::key(0x41, 0x1E, kKeyEventKeyUp)}));
 }
 
 TEST(SteadyClockTest, SleepsUntilTheDeadlineUnlessStopped) {

@@ -3,8 +3,12 @@
 
 #include "engine/HostActions.h"
 
+#include "platform/shell/ScreenSaver.h"
 #include "platform/shell/SpawnLauncher.h"
+#include "tests/support/PrivateBus.h"
 
+#include <QCoreApplication>
+#include <QDBusConnection>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -182,6 +186,140 @@ TEST_F(HostActionsTest, NothingFoundIsSilent) {
     EXPECT_EQ(nextReport(std::chrono::milliseconds(200)), "");
 }
 
+TEST_F(HostActionsTest, TerminalsOfTodaysDesktopsComeBeforeXterm) {
+    struct Case {
+        std::vector<std::string> present;
+        std::string started;
+    };
+    const Case cases[] = {
+        {{"xterm", "x-terminal-emulator", "xdg-terminal-exec"}, "xdg-terminal-exec"},
+        {{"xterm", "kgx", "ptyxis"}, "ptyxis"},
+        {{"xterm", "foot", "wezterm"}, "wezterm"},
+        {{"xterm", "foot"}, "foot"},
+    };
+    for (const Case& c : cases) {
+        QDir(dir.path() + "/bin").removeRecursively();
+        QDir(dir.path()).mkdir("bin");
+        for (const std::string& name : c.present)
+            addStub(name);
+        SpawnLauncher real = launcher();
+        runHostAction(kFuncTerminal, real);
+        EXPECT_EQ(commandOf(nextReport()), c.started + " ");
+    }
+}
+
+// The session's screen saver on a bus of the test's own.
+class FakeFreedesktopScreenSaver : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.ScreenSaver")
+public:
+    int locks = 0;
+public slots:
+    void Lock() { ++locks; }
+};
+
+class FakeGnomeScreenSaver : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.gnome.ScreenSaver")
+public:
+    int locks = 0;
+public slots:
+    void Lock() { ++locks; }
+};
+
+class ScreenLockTest : public HostActionsTest {
+protected:
+    int argc = 1;
+    char arg0[8] = "test";
+    char* argv[2] = {arg0, nullptr};
+    QCoreApplication app{argc, argv};
+};
+
+TEST_F(ScreenLockTest, TheSessionsScreenSaverLocksBeforeAnyProgramRuns) {
+    enum class Saver { FreedesktopPath, KdePath, Gnome, None };
+    for (Saver saver : {Saver::FreedesktopPath, Saver::KdePath, Saver::Gnome, Saver::None}) {
+        SCOPED_TRACE(static_cast<int>(saver));
+        test::PrivateBus bus;
+        if (!bus.running())
+            GTEST_SKIP() << "no dbus-daemon";
+        FakeFreedesktopScreenSaver freedesktop;
+        FakeGnomeScreenSaver gnome;
+        QDBusConnection service = bus.connect();
+        const auto flags = QDBusConnection::ExportAllSlots;
+        if (saver == Saver::FreedesktopPath)
+            service.registerObject("/org/freedesktop/ScreenSaver", &freedesktop, flags);
+        if (saver == Saver::KdePath)
+            service.registerObject("/ScreenSaver", &freedesktop, flags);
+        if (saver == Saver::FreedesktopPath || saver == Saver::KdePath)
+            ASSERT_TRUE(service.registerService("org.freedesktop.ScreenSaver"));
+        if (saver == Saver::Gnome) {
+            service.registerObject("/org/gnome/ScreenSaver", &gnome, flags);
+            ASSERT_TRUE(service.registerService("org.gnome.ScreenSaver"));
+        }
+        addStub("loginctl", 0);
+        SpawnLauncher real = launcher();
+        const auto screenSaver = makeSessionScreenSaver(bus.address());
+        test::PrivateBus::runWhileServing(
+            [&] { runHostAction(kFuncLockSession, real, screenSaver.get()); });
+        EXPECT_EQ(freedesktop.locks + gnome.locks, saver == Saver::None ? 0 : 1);
+        if (saver == Saver::None)
+            EXPECT_EQ(commandOf(nextReport()), "loginctl lock-session");
+        else
+            EXPECT_EQ(nextReport(std::chrono::milliseconds(300)), "");
+    }
+}
+
+// Standard error of this process, caught in a pipe while the test runs.
+class CaughtStandardError {
+public:
+    CaughtStandardError() {
+        EXPECT_EQ(::pipe2(pipe_, O_CLOEXEC), 0);
+        saved_ = ::dup(2);
+        ::dup2(pipe_[1], 2);
+    }
+    ~CaughtStandardError() {
+        ::dup2(saved_, 2);
+        ::close(saved_);
+        ::close(pipe_[0]);
+        ::close(pipe_[1]);
+    }
+    // Reads until text has come, or the deadline.
+    bool waitFor(const std::string& text, std::chrono::milliseconds timeout) {
+        const auto deadline = std::chrono::steady_clock::now() + timeout;
+        while (caught_.find(text) == std::string::npos) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
+            pollfd p{pipe_[0], POLLIN, 0};
+            if (left.count() <= 0 || ::poll(&p, 1, static_cast<int>(left.count())) <= 0)
+                return false;
+            char chunk[512];
+            const ssize_t n = ::read(pipe_[0], chunk, sizeof chunk);
+            if (n > 0)
+                caught_.append(chunk, static_cast<std::size_t>(n));
+        }
+        return true;
+    }
+
+private:
+    int pipe_[2] = {-1, -1};
+    int saved_ = -1;
+    std::string caught_;
+};
+
+TEST_F(HostActionsTest, ALockThatNothingCarriesOutIsReportedOnStandardError) {
+    for (bool programsPresent : {false, true}) {
+        SCOPED_TRACE(programsPresent);
+        if (programsPresent) {
+            addStub("loginctl", 1);
+            addStub("xdg-screensaver", 1);
+        }
+        CaughtStandardError caught;
+        SpawnLauncher real = launcher();
+        runHostAction(kFuncLockSession, real);
+        EXPECT_TRUE(caught.waitFor(std::string(kLockFailedNote), std::chrono::seconds(10)));
+    }
+}
+
 TEST(SpawnLauncherTest, FindsProgramsOnTheSearchPathOnly) {
     SpawnLauncher launcher("/nonexistent::/bin", "", "");
     EXPECT_EQ(launcher.findProgram("sh"), "/bin/sh");
@@ -195,3 +333,5 @@ TEST(SpawnLauncherTest, FindsProgramsOnTheSearchPathOnly) {
 
 } // namespace
 } // namespace vux
+
+#include "test_host_actions.moc"

@@ -92,7 +92,9 @@ TEST_F(MacroPlayerTest, HoldModeRepeatsUntilTheReleaseWhateverTheRepeatSettings)
             stopRequest = 1;
     });
     play(makeMacro({{kA, 1, 30}, {kA, 2, 30}}, 1, 2), true);
-    EXPECT_EQ(injector.events().size(), 11u);
+    // Eleven events, the last a press of A, which the stop lets go of.
+    ASSERT_EQ(injector.events().size(), 12u);
+    EXPECT_EQ(injector.events().back(), Injected::key(kA, kScanA, kKeyEventKeyUp));
     EXPECT_EQ(clock.elapsed(), 11 * 30ms);
 }
 
@@ -119,24 +121,98 @@ TEST_F(MacroPlayerTest, StopAfterAnEventEndsThePlaybackAfterItsDelay) {
     });
     play(macro);
     const auto events = injector.events();
-    ASSERT_EQ(events.size(), 5u);
+    ASSERT_EQ(events.size(), 8u);
     EXPECT_EQ(events[3].vk, kA);
     EXPECT_EQ(events[4].vk, 0x42);
+    // Then the releases of the three keys it holds, in reverse order of their first press.
+    EXPECT_EQ(events[5], Injected::key(0x43, 0x2E, kKeyEventKeyUp));
+    EXPECT_EQ(events[6], Injected::key(0x42, 0x30, kKeyEventKeyUp));
+    EXPECT_EQ(events[7], Injected::key(kA, kScanA, kKeyEventKeyUp));
     // The delay of the event being played is kept; nothing after it.
     EXPECT_EQ(clock.elapsed(), 70ms + 10ms + 20ms);
 }
 
-TEST_F(MacroPlayerTest, StopSendsNoReleasesOfItsOwn) {
-    clock.setHook([&](int) { stopRequest = 1; });
-    play(makeMacro({{kA, 1, 5}, {kKeyMouseLeft, 1, 5}, {kKeyMouseLeft, 2, 5}, {kA, 2, 5}}));
-    EXPECT_EQ(injector.events(), (std::vector<Injected>{Injected::key(kA, kScanA, 0)}));
+// Shift down, A down, left button down, A up, then a long wait: cut short
+// during the wait, the player lets go of the button and Shift, last first,
+// and not of A, which the macro released itself.
+TEST_F(MacroPlayerTest, AStopReleasesWhatTheMacroStillHoldsInReverseOrder) {
+    const MacroSlot macro = makeMacro(
+        {{0x10, 1, 5}, {kA, 1, 5}, {kKeyMouseLeft, 1, 5}, {kA, 2, 500}, {kKeyMouseLeft, 2, 5}}, 1,
+        10);
+    const std::vector<Injected> played{Injected::key(0x10, 0x2A, 0), Injected::key(kA, kScanA, 0),
+                                       Injected::mouse(kMouseLeftDown),
+                                       Injected::key(kA, kScanA, kKeyEventKeyUp)};
+    const std::vector<Injected> releases{Injected::mouse(kMouseLeftUp),
+                                         Injected::key(0x10, 0x2A, kKeyEventKeyUp)};
+    enum class Stop { SecondPress, HoldRelease, ProgramEnd };
+    struct Case {
+        const char* name;
+        Stop stop;
+        bool holdMode;
+    };
+    for (const Case& c : {Case{"second press", Stop::SecondPress, false},
+                          Case{"release in hold mode", Stop::HoldRelease, true},
+                          Case{"program end or unplug", Stop::ProgramEnd, false}}) {
+        SCOPED_TRACE(c.name);
+        test::FakeClock localClock;
+        test::RecordingInjector localInjector{&localClock};
+        Relaxed<int32_t> localStop;
+        std::stop_source programEnd;
+        localClock.setHook([&](int sleep) {
+            if (sleep != 3)
+                return;
+            if (c.stop == Stop::ProgramEnd)
+                programEnd.request_stop();
+            else
+                localStop = 1;
+        });
+        playMacroSlot(
+            macro, c.holdMode,
+            PlaybackContext{localInjector, localClock, localStop, programEnd.get_token()});
+        std::vector<Injected> expected = played;
+        expected.insert(expected.end(), releases.begin(), releases.end());
+        EXPECT_EQ(localInjector.events(), expected);
+    }
+}
+
+TEST_F(MacroPlayerTest, AMacroThatEndsByItselfSendsNothingMore) {
+    // A macro that means to leave a key down (a toggle) keeps it down.
+    play(makeMacro({{0x10, 1, 5}, {kA, 1, 5}, {kA, 2, 5}}));
+    EXPECT_EQ(injector.events().size(), 3u);
+}
+
+TEST_F(MacroPlayerTest, ReleasesNameTheKeyAsPlayedAndEveryMiddleCodeOnce) {
+    // 242..255 are all the middle button: two presses of it, one release.
+    clock.setHook([&](int sleep) {
+        if (sleep == 3)
+            stopRequest = 1;
+    });
+    play(makeMacro({{250, 1, 5}, {242, 1, 5}, {91, 1, 5}, {91, 2, 5}}));
+    EXPECT_EQ(injector.events(),
+              (std::vector<Injected>{Injected::mouse(kMouseMiddleDown),
+                                     Injected::mouse(kMouseMiddleDown), Injected::key(91, 0x5B, 1),
+                                     Injected::key(91, 0x5B, 3), Injected::mouse(kMouseMiddleUp)}));
+}
+
+TEST(HeldInputs, KeepsPressOrderAndForgetsWhatWasReleased) {
+    HeldInputs held;
+    for (uint8_t input : {1, 2, 3, 2, 4})
+        held.pressed(input);
+    held.released(2);
+    held.released(9);
+    std::vector<int> order;
+    held.releaseAll([&](uint8_t input) { order.push_back(input); });
+    EXPECT_EQ(order, (std::vector<int>{4, 3, 1}));
+    EXPECT_EQ(held.size(), 0u);
 }
 
 TEST_F(MacroPlayerTest, StopRequestLeftFromBeforeCutsAfterTheFirstEvent) {
     // A quick click in hold mode: the release is in before the first delay ends.
     stopRequest = 1;
     play(makeMacro({{kA, 1, 30}, {kA, 2, 30}}), true);
-    EXPECT_EQ(injector.events().size(), 1u);
+    EXPECT_EQ(injector.events(),
+              (std::vector<Injected>{Injected::key(kA, kScanA, 0),
+                                     Injected::key(kA, kScanA, kKeyEventKeyUp)}));
     EXPECT_EQ(clock.elapsed(), 30ms);
 }
 
@@ -250,7 +326,7 @@ TEST_F(MacroPlayerTest, HoldModeComesFromTheProfile) {
             state.mailbox.stopRequest = 1;
     });
     playMacro(state, 0, {});
-    EXPECT_EQ(injector.events().size(), 5u);
+    EXPECT_EQ(injector.events().size(), 5u + 1u); // five presses of A, one release
 }
 
 } // namespace

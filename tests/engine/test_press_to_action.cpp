@@ -10,9 +10,11 @@
 #include "platform/hid/VirtualMouseBackend.h"
 #include "platform/hid/VirtualMouseServer.h"
 #include "settings/FunctionCodes.h"
+#include "settings/ProfileStore.h"
 #include "tests/engine/RecordingInjector.h"
 #include "tools/virtual-mouse/VirtualMouseDescriptor.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -158,6 +160,26 @@ TEST_F(PressToAction, ReleaseAfterAnEndedActionDoesNotCutTheNextMacroInHoldMode)
     ASSERT_TRUE(injector.waitForCount(4 + 6));
     release();
     ASSERT_TRUE(waitUntil([&] { return mailboxEmpty(); }));
+}
+
+// A hand-edited MACRO_MODE2=2 is hold mode: the release stops the macro, and
+// the key it held is let go.
+TEST_F(PressToAction, AnOddMacroModeFromTheFileIsHoldMode) {
+    const QString config = folder.path() + QStringLiteral("/config.ini");
+    QFile file(config);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[Config1]\r\nK4=31\r\nK5=41\r\nMACRO_MODE2=2\r\n");
+    file.close();
+    loadProfile(state, config, 1, false);
+    ASSERT_EQ(state.profile.macroMode, 1);
+    setMacro({{0x41, kActionDown}, {0x41, kActionUp}}, 150, 1);
+    press(kMacroButton);
+    ASSERT_TRUE(injector.waitForCount(1));
+    release();
+    ASSERT_TRUE(waitUntil([&] { return mailboxEmpty(); }));
+    const auto events = injector.events();
+    ASSERT_LE(events.size(), 3u);
+    EXPECT_EQ(events.back(), test::Injected::key(0x41, 0x1E, kKeyEventKeyUp));
 }
 
 } // namespace

@@ -114,6 +114,19 @@ TEST_F(ProfileStoreTest, AnyNonzeroEnableFlagLoadsAsOneAndSavesAsOne) {
     EXPECT_EQ(ini::readString(path(), "Config1", "DPI_SET_EN4", 10), "1");
 }
 
+TEST_F(ProfileStoreTest, AnyMacroModeOtherThanZeroLoadsAsHoldMode) {
+    struct Case {
+        const char* text;
+        int32_t mode;
+    };
+    for (const Case& c :
+         {Case{"0", 0}, Case{"1", 1}, Case{"2", 1}, Case{"-1", 1}, Case{"256", 1}, Case{"x", 0}}) {
+        put(std::string("[Config1]\r\nMACRO_MODE2=") + c.text + "\r\n");
+        loadProfile(state, path(), 1, false);
+        EXPECT_EQ(state.profile.macroMode, c.mode) << c.text;
+    }
+}
+
 // A hand-edited file: every value is held to its range where it is loaded,
 // after it was cut to its read buffer; a code that names no function is the
 // button's factory function.

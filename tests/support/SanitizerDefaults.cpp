@@ -12,8 +12,12 @@ const char* __ubsan_default_options() {
     return "print_stacktrace=1:halt_on_error=1";
 }
 
+// Qt and libdbus are not built with ThreadSanitizer: their locks are invisible
+// to it, so the frees and socket calls they make on their own threads (the
+// D-Bus connection's) look racy. Such calls from uninstrumented libraries are
+// not checked; every access made by our code still is.
 const char* __tsan_default_options() {
-    return "halt_on_error=1:second_deadlock_stack=1";
+    return "halt_on_error=1:second_deadlock_stack=1:ignore_noninstrumented_modules=1";
 }
 
 // Allocations that system libraries keep for the life of the process: caches

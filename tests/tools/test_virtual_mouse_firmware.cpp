@@ -34,23 +34,28 @@ TEST_F(FirmwareTest, OutOfTheBoxNoButtonTalksOnTheVendorChannel) {
     EXPECT_TRUE(sent.empty());
 }
 
-TEST_F(FirmwareTest, FirstClickOfAHostButtonAcknowledgesThenPressesAndReleasesAreReported) {
+TEST_F(FirmwareTest, FirstClickOfTheMarkedButtonAcknowledgesThenPressesAndReleasesAreReported) {
     sendFactoryMap();
     ASSERT_TRUE(firmware.awaitingAcknowledgement());
+    EXPECT_EQ(firmware.markedButton(), 6);
     firmware.press(1); // handled by the mouse: nothing, and no acknowledgement
     firmware.release(1);
-    EXPECT_TRUE(sent.empty());
-
+    // Another host-handled button is not the marked one.
     firmware.press(7);
     firmware.release(7);
+    EXPECT_TRUE(sent.empty());
+    EXPECT_TRUE(firmware.awaitingAcknowledgement());
+
+    firmware.press(6);
+    firmware.release(6);
     EXPECT_EQ(sent, std::vector<Bytes>{vendor(0)});
     EXPECT_FALSE(firmware.awaitingAcknowledgement());
 
     sent.clear();
-    firmware.press(6);
-    firmware.release(6);
     firmware.press(7);
-    EXPECT_EQ(sent, (std::vector<Bytes>{vendor(0xF6), vendor(0), vendor(0xF8)}));
+    firmware.release(7);
+    firmware.press(6);
+    EXPECT_EQ(sent, (std::vector<Bytes>{vendor(0xF8), vendor(0), vendor(0xF6)}));
 }
 
 TEST_F(FirmwareTest, ANewMapAsksForAnotherAcknowledgement) {

@@ -330,7 +330,9 @@ TEST_F(Pointer, HeaderCommands) {
     EXPECT_EQ(host.english, 1);
     click(mainRow(19));
     ASSERT_EQ(host.pages.size(), 1u);
-    EXPECT_EQ(host.pages[0], kHelpPage);
+    EXPECT_EQ(host.pages[0], helpPage(state.shell.appFolder));
+    EXPECT_TRUE(host.pages[0].isLocalFile());
+    EXPECT_TRUE(host.pages[0].path().endsWith(QStringLiteral("/README.md")));
     // Release rows act on release only.
     press(mainRow(12));
     EXPECT_EQ(host.minimised, 1);

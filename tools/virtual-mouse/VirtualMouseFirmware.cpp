@@ -42,6 +42,10 @@ void VirtualMouseFirmware::press(int button) {
     if (hwId < 0 || deviceCodeOfHwId_[static_cast<std::size_t>(hwId)] != kHostHandled)
         return;
     if (awaitingAck_) {
+        // Only the marked button, the first one handed to the computer,
+        // acknowledges the map; the others say nothing until it has.
+        if (button != markedButton())
+            return;
         awaitingAck_ = false;
         ackClickHeld_[static_cast<std::size_t>(button)] = true;
         send(0);
@@ -50,12 +54,20 @@ void VirtualMouseFirmware::press(int button) {
     send(static_cast<uint8_t>(kPressBase + hwId));
 }
 
+int VirtualMouseFirmware::markedButton() const {
+    for (int button = 1; button <= 8; ++button)
+        if (deviceCodeOfHwId_[static_cast<std::size_t>(hwIdOf(button))] == kHostHandled)
+            return button;
+    return 0;
+}
+
 void VirtualMouseFirmware::release(int button) {
     const int hwId = hwIdOf(button);
     if (hwId < 0 || deviceCodeOfHwId_[static_cast<std::size_t>(hwId)] != kHostHandled)
         return;
-    // The click that acknowledged the map reports nothing more.
-    if (std::exchange(ackClickHeld_[static_cast<std::size_t>(button)], false))
+    // The click that acknowledged the map reports nothing more, and before
+    // the acknowledgement no button reports anything.
+    if (std::exchange(ackClickHeld_[static_cast<std::size_t>(button)], false) || awaitingAck_)
         return;
     send(0);
 }

@@ -1,8 +1,9 @@
 #pragma once
 // What the TESK mouse's firmware does on its vendor channels, as far as the
-// program can see: it keeps the button map it is sent, acknowledges the first
-// click of a host-handled button after a new map, and from then on reports
-// presses and releases of host-handled buttons. Buttons it handles itself
+// program can see: it keeps the button map it is sent, after a new map
+// acknowledges the first click of the marked button (the first one, in the
+// order 1..8, handed to the computer), and from then on reports presses and
+// releases of host-handled buttons. Buttons it handles itself
 // send nothing on the vendor channel.
 
 #include <array>
@@ -28,6 +29,9 @@ public:
     void release(int button);
 
     bool awaitingAcknowledgement() const { return awaitingAck_; }
+    // The button whose click acknowledges the map (1..8), 0 when none is
+    // handed to the computer.
+    int markedButton() const;
 
 private:
     void send(uint8_t code) const;
