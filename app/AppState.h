@@ -6,6 +6,7 @@
 #include "device/DeviceLink.h"
 #include "device/EventMailbox.h"
 #include "engine/IndicatorFlags.h"
+#include "macros/MacroEditorState.h"
 #include "macros/MacroTable.h"
 #include "settings/ProfileSettings.h"
 #include "ui/ViewState.h"
@@ -22,6 +23,7 @@ class InputInjector;
 class DesktopSettings;
 class Clock;
 class ProcessLauncher;
+class MacroPage;
 
 // The platform services the subsystems talk to. Not owned: the program wires the
 // real backends, a test wires fakes that record what they were asked to do.
@@ -49,6 +51,10 @@ struct AppState {
     EventMailbox mailbox;
     IndicatorFlags indicator;
     MacroTable macros;
+    MacroEditorState macroEditor; // UI thread only
+    // The macro page's controls and key capture while the window has them; not
+    // owned (the window owns it), UI thread only.
+    MacroPage* macroPage = nullptr;
     MainViewState view;
     UiHooks hooks;
     PlatformServices platform;

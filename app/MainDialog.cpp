@@ -4,12 +4,10 @@
 #include "app/AppState.h"
 #include "app/Lifecycle.h"
 #include "platform/shell/ProcessLauncher.h"
+#include "ui/ProgramMessage.h"
 
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QDesktopServices>
-#include <QFileInfo>
-#include <QMessageBox>
 #include <QMetaObject>
 #include <QMouseEvent>
 #include <QPainter>
@@ -134,10 +132,7 @@ void CVUX_GMouseDlg::openWebPage(const QUrl& url) {
 }
 
 void CVUX_GMouseDlg::showMessage(const QString& text) {
-    QMessageBox box(QMessageBox::NoIcon,
-                    QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName(), text,
-                    QMessageBox::Ok, this);
-    box.exec();
+    showProgramMessage(this, text);
 }
 
 void CVUX_GMouseDlg::closeProgram() {

@@ -6,6 +6,7 @@
 #include "app/Workers.h"
 #include "device/CommandReports.h"
 #include "device/Discovery.h"
+#include "macros/MacroEditor.h"
 #include "macros/MacroFile.h"
 #include "platform/ini/IniFile.h"
 #include "settings/ProfileStore.h"
@@ -56,6 +57,7 @@ void initDialog(AppState& state, CVUX_GMouseDlg& dialog, Workers& workers) {
                                                      : QStringLiteral("/Macro_CN.dat"));
     if (!loadMacroFile(state, shell.macroFilePath.get()))
         dialog.showMessage(missingMacroFileMessage());
+    state.macroEditor.selectedLine = MacroEditor::startupSelectedLine(state.macros);
 
     dialog.createFonts();
     shell.menuOpen = 0;
