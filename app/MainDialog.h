@@ -3,6 +3,7 @@
 // skin paints it, and pointer input is hit-tested against the skin's rows.
 
 #include "ui/MainView.h"
+#include "ui/VuxMenu.h"
 
 #include <QFont>
 #include <QWidget>
@@ -35,6 +36,8 @@ public:
     AppState& state() { return state_; }
     // The skin, its painting and the pointer rules live in the view.
     MainView& view() { return *view_; }
+    // The macro editor's context menu and the tray menu, loaded for the language.
+    OwnerDrawnMenus& menus() { return menus_; }
     // Applies the view's outline to the window (unshaped without a mask).
     void applyShape();
     const Fonts& fonts() const { return fonts_; }
@@ -76,6 +79,7 @@ private:
     AppState& state_;
     Fonts fonts_;
     std::unique_ptr<MainView> view_;
+    OwnerDrawnMenus menus_;
 };
 
 } // namespace vux

@@ -10,6 +10,7 @@
 #include "macros/MacroFile.h"
 #include "platform/ini/IniFile.h"
 #include "settings/ProfileStore.h"
+#include "ui/MacroPage.h"
 
 #include <QThread>
 
@@ -58,6 +59,8 @@ void initDialog(AppState& state, CVUX_GMouseDlg& dialog, Workers& workers) {
     if (!loadMacroFile(state, shell.macroFilePath.get()))
         dialog.showMessage(missingMacroFileMessage());
     state.macroEditor.selectedLine = MacroEditor::startupSelectedLine(state.macros);
+    loadMenus(dialog.menus(), english);
+    MacroPage::of(state, &dialog).contextMenu = &dialog.menus().contextMenu;
 
     dialog.createFonts();
     shell.menuOpen = 0;

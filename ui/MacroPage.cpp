@@ -3,14 +3,18 @@
 #include "app/AppState.h"
 #include "macros/MacroFile.h"
 #include "platform/input/KeyCapture.h"
+#include "ui/MenuItemPainter.h"
 #include "ui/PageSeams.h"
 #include "ui/ProgramMessage.h"
+#include "ui/VuxMenu.h"
 
 #include <QApplication>
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QStyledItemDelegate>
 
 namespace vux {
 
@@ -52,6 +56,26 @@ int32_t windowKeyKind(const QKeyEvent& event) {
 static_assert(kCapturedKeyDown == kKeyDownMessage && kCapturedKeyUp == kKeyUpMessage &&
               kCapturedSysKeyDown == kSysKeyDownMessage && kCapturedSysKeyUp == kSysKeyUpMessage);
 
+// List lines as the skin's menus draw their items: the selected line as the
+// framed gradient, the others as white text on the list's black.
+class SkinListDelegate final : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        const QString text = index.data(Qt::DisplayRole).toString();
+        if (option.state & QStyle::State_Selected) {
+            paintMenuItem(*painter, option.rect, {.text = text, .selected = true});
+            return;
+        }
+        painter->save();
+        painter->setPen(kItemTextColor);
+        painter->drawText(option.rect.adjusted(kItemTextIndent, 0, 0, 0),
+                          Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
+        painter->restore();
+    }
+};
+
 const QString kMacroFileFilter = QStringLiteral("All Files(*.dat) (*.dat)");
 
 } // namespace
@@ -59,7 +83,7 @@ const QString kMacroFileFilter = QStringLiteral("All Files(*.dat) (*.dat)");
 MacroPage::MacroPage(AppState& state, QWidget* window)
     : QObject(window), state_(state), window_(window) {
     state_.macroPage = this;
-    chooseMenuItem = [this](QPoint at) { return defaultMenuChoice(at); };
+    chooseMenuItem = [this](QPoint at) { return chooseFromContextMenu(at); };
     messageSink = [this](const QString& text) { showProgramMessage(window_, text); };
 }
 
@@ -106,6 +130,8 @@ void MacroPage::createControls(const SkinLayout& layout, const SkinFonts& fonts)
         w->setStyleSheet(kControlStyle);
         w->show();
     }
+    for (QListWidget* list : {macroList_.data(), static_cast<QListWidget*>(eventsList_.data())})
+        list->setItemDelegate(new SkinListDelegate(list));
     connect(macroList_, &QListWidget::currentRowChanged, this, [this](int row) {
         if (row >= 0)
             editor().macroSelectionChanged();
@@ -154,38 +180,20 @@ void MacroPage::rightButtonReleased(QPoint at) {
         e.runCommand(*command);
 }
 
-int MacroPage::defaultMenuChoice(QPoint globalPos) {
-    const bool english = state_.shell.isEnglish != 0;
-    QMenu menu(window_);
-    struct Item {
-        const char* english;
-        const char* chinese;
-    };
-    const Item places[2] = {{"Ayarları Ekle", "项前插入"}, {"Yan Dugme", "项后插入"}};
-    const Item buttons[3] = {{"Sol Dugme", "左键"}, {"Sag Dugme", "右键"}, {"Orta Dugme", "中键"}};
-    const int englishIds[2][3][2] = {{{32802, 32803}, {32804, 32805}, {32806, 32807}},
-                                     {{32809, 32810}, {32811, 32812}, {32813, 32814}}};
-    const int chineseIds[2][3][2] = {{{32817, 32818}, {32820, 32821}, {32823, 32824}},
-                                     {{32829, 32830}, {32831, 32832}, {32833, 32834}}};
-    for (int p = 0; p < 2; ++p) {
-        QMenu* place =
-            menu.addMenu(QString::fromUtf8(english ? places[p].english : places[p].chinese));
-        for (int b = 0; b < 3; ++b) {
-            QMenu* button = place->addMenu(
-                QString::fromUtf8(english ? buttons[b].english : buttons[b].chinese));
-            const auto& ids = english ? englishIds[p][b] : chineseIds[p][b];
-            button->addAction(english ? QStringLiteral("Aşağı") : QStringLiteral("向下"))
-                ->setData(ids[0]);
-            button->addAction(english ? QStringLiteral("Yukarı") : QStringLiteral("向上"))
-                ->setData(ids[1]);
-        }
+int MacroPage::chooseFromContextMenu(QPoint globalPos) {
+    CVuxMenu* menu = contextMenu;
+    if (!menu) {
+        if (!ownMenu_)
+            ownMenu_ = std::make_unique<CVuxMenu>();
+        ownMenu_->load(state_.shell.isEnglish != 0 ? kContextMenuEnglish : kContextMenuChinese);
+        menu = ownMenu_.get();
     }
-    menu.addAction(english ? QStringLiteral("Gecikme Ayarı") : QStringLiteral("修改延迟"))
-        ->setData(english ? 32780 : 32835);
-    menu.addAction(english ? QStringLiteral("Sil") : QStringLiteral("删除"))
-        ->setData(english ? 32781 : 32836);
-    QAction* chosen = menu.exec(globalPos);
-    return chosen ? chosen->data().toInt() : 0;
+    int chosen = 0;
+    const QMetaObject::Connection taken =
+        connect(menu, &CVuxMenu::commandTriggered, this, [&chosen](int id) { chosen = id; });
+    menu->popup()->exec(globalPos);
+    disconnect(taken);
+    return chosen;
 }
 
 void MacroPage::setKeyCapture(std::unique_ptr<KeyCapture> capture) {

@@ -24,6 +24,7 @@ namespace vux {
 
 struct AppState;
 class KeyCapture;
+class CVuxMenu;
 
 class MacroPage final : public QObject, public MacroPageControls {
     Q_OBJECT
@@ -54,6 +55,8 @@ public:
     // Right-button release at a point of the event list's viewport: the
     // context-menu step; the chosen command runs.
     void rightButtonReleased(QPoint viewportPoint);
+    // The event list's context menu (the window's); without one the page loads its own.
+    CVuxMenu* contextMenu = nullptr;
     // Picks a context-menu item at a screen point; the item's command id, or 0.
     std::function<int(QPoint globalPos)> chooseMenuItem;
     // Where the page's messages go: a message box of the window; a test records them.
@@ -101,7 +104,7 @@ private:
 
     void takeKey(int32_t kind, uint8_t virtualKey);
     bool takeWindowKey(const QKeyEvent& event);
-    int defaultMenuChoice(QPoint globalPos);
+    int chooseFromContextMenu(QPoint globalPos);
 
     AppState& state_;
     QPointer<QWidget> window_;
@@ -115,6 +118,7 @@ private:
     bool captureTried_ = false;
     bool windowCapture_ = false; // keys typed into the window are taken
     bool windowHintShown_ = false;
+    std::unique_ptr<CVuxMenu> ownMenu_;
 };
 
 } // namespace vux

@@ -7,12 +7,14 @@
 #include "app/AppState.h"
 #include "macros/MacroFile.h"
 #include "platform/input/KeyCapture.h"
+#include "tests/ui/WidgetApp.h"
 #include "ui/PageSeams.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -24,12 +26,7 @@ namespace vux {
 namespace {
 
 QApplication& app() {
-    static int argc = 1;
-    static char name[] = "test_macro_page";
-    static char* argv[] = {name, nullptr};
-    // Never destroyed: Qt's input devices must not outlive it at exit.
-    static auto* a = new QApplication(argc, argv);
-    return *a;
+    return test::widgetApp();
 }
 
 void key(QWidget* w, QEvent::Type type, int k, const QString& text = {},
@@ -256,6 +253,28 @@ TEST_F(Page, TheContextMenusCommandInsertsAButtonPress) {
     EXPECT_EQ(menus, 1);
     EXPECT_EQ(lines(list), (QStringList{"[↓]Q", "    45ms", "[↑]Q", "    0ms", "[↓]Left_Key"}));
     EXPECT_EQ(state.macros.slotAt(0).eventCount, 3);
+}
+
+TEST_F(Page, TheSkinDrawnContextMenuOfTheLanguageCarriesTheCommand) {
+    for (const bool english : {true, false}) {
+        state.shell.isEnglish = english ? 1 : 0;
+        const int deleteId = english ? 32781 : 32836;
+        QTimer::singleShot(0, [deleteId] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            ASSERT_NE(menu, nullptr);
+            for (QAction* action : menu->actions())
+                if (action->data().toInt() == deleteId) {
+                    action->trigger();
+                    menu->close();
+                    return;
+                }
+            FAIL() << "no delete item";
+        });
+        QListWidget* list = page().eventsList();
+        page().rightButtonReleased(list->visualItemRect(list->item(0)).center());
+    }
+    EXPECT_EQ(state.macros.slotAt(0).eventCount, 0);
+    EXPECT_EQ(page().eventsList()->count(), 0);
 }
 
 TEST_F(Page, ModifyDelayEditsTheLineInPlaceAndStoresTheClampedWait) {
