@@ -88,7 +88,8 @@ MacroPage::MacroPage(AppState& state, QWidget* window)
 }
 
 MacroPage::~MacroPage() {
-    stopRecording();
+    // The window is going: the recording ends without asking it for a repaint.
+    endRecording();
     if (state_.macroPage == this)
         state_.macroPage = nullptr;
 }
@@ -227,6 +228,11 @@ void MacroPage::toggleRecording() {
 }
 
 void MacroPage::stopRecording() {
+    endRecording();
+    state_.requestRepaint();
+}
+
+void MacroPage::endRecording() {
     editor().stopRecording();
     if (capture_)
         capture_->stop();
@@ -234,7 +240,6 @@ void MacroPage::stopRecording() {
         windowCapture_ = false;
         qApp->removeEventFilter(this);
     }
-    state_.requestRepaint();
 }
 
 void MacroPage::takeKey(int32_t kind, uint8_t virtualKey) {

@@ -102,6 +102,7 @@ private:
         MacroPage& page_;
     };
 
+    void endRecording();
     void takeKey(int32_t kind, uint8_t virtualKey);
     bool takeWindowKey(const QKeyEvent& event);
     int chooseFromContextMenu(QPoint globalPos);
