@@ -9,14 +9,6 @@
 
 namespace vux {
 
-namespace {
-
-constexpr uint32_t kVkReturn = 13;
-constexpr uint32_t kVkEscape = 27;
-constexpr uint32_t kVkF10 = 121;
-
-} // namespace
-
 int32_t utcMillisecondOfDay() {
     return QDateTime::currentDateTimeUtc().time().msecsSinceStartOfDay();
 }
@@ -105,12 +97,6 @@ bool MacroRecorder::take(int32_t kind, uint32_t key) {
     ++editor.recCount;
     remember();
     return true;
-}
-
-bool swallowedByWindowFilter(int32_t kind, uint32_t key) {
-    if (kind == kKeyDownMessage && (key == kVkEscape || key == kVkReturn))
-        return true;
-    return key == kVkF10;
 }
 
 } // namespace vux

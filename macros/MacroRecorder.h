@@ -56,8 +56,4 @@ struct MacroRecorder {
     bool take(int32_t kind, uint32_t key);
 };
 
-// True for a key message that must never act on the window: a press of Enter
-// or Escape, and anything of F10.
-bool swallowedByWindowFilter(int32_t kind, uint32_t key);
-
 } // namespace vux

@@ -218,13 +218,14 @@ void MacroPage::toggleRecording() {
     auto sink = [this](int32_t kind, uint8_t vk) { takeKey(kind, vk); };
     if (capture_ && capture_->start(sink))
         return;
-    // No grab of the whole keyboard: the keys typed into the window are taken.
-    windowCapture_ = true;
-    qApp->installEventFilter(this);
+    // No grab of the whole keyboard: the keys typed into the window are taken,
+    // once the user has been told (the hint's own keys are not recorded).
     if (!windowHintShown_) {
         windowHintShown_ = true;
         showMessage(windowKeysHint(state_.shell.isEnglish != 0));
     }
+    windowCapture_ = true;
+    qApp->installEventFilter(this);
 }
 
 void MacroPage::stopRecording() {

@@ -180,20 +180,5 @@ TEST(ElapsedMs, MeasuresAcrossMidnightAndCapsAt65535) {
     }
 }
 
-TEST(WindowFilter, EnterEscapeAndF10NeverReachTheWindow) {
-    struct Case {
-        int32_t kind;
-        uint32_t key;
-        bool swallowed;
-    };
-    const std::vector<Case> cases{
-        {kKeyDownMessage, 13, true},     {kKeyDownMessage, 27, true},   {kKeyUpMessage, 13, false},
-        {kSysKeyDownMessage, 13, false}, {kKeyDownMessage, 121, true},  {kKeyUpMessage, 121, true},
-        {kSysKeyDownMessage, 121, true}, {kKeyDownMessage, 'A', false},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(swallowedByWindowFilter(c.kind, c.key), c.swallowed) << c.kind << " " << c.key;
-}
-
 } // namespace
 } // namespace vux

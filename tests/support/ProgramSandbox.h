@@ -43,6 +43,10 @@ private:
     std::vector<std::unique_ptr<QProcess>> processes_;
 };
 
+// Runs a short command (xdotool, ...) and gives its standard output, trimmed;
+// empty when it did not end within timeoutMs.
+QString runCommand(const QString& program, const QStringList& args, int timeoutMs = 30000);
+
 // Waits until pred() holds, processing Qt events, for at most timeoutMs.
 bool waitFor(const std::function<bool()>& pred, int timeoutMs);
 

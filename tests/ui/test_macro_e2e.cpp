@@ -28,14 +28,7 @@ using test::ProcessLines;
 using test::ProgramSandbox;
 
 QString run(const QString& program, const QStringList& args, int timeoutMs = 30000) {
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(timeoutMs)) {
-        p.kill();
-        p.waitForFinished();
-        return {};
-    }
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+    return test::runCommand(program, args, timeoutMs);
 }
 
 // The default macros fill entries 0..4; button 5 plays entry 5, the one recorded here.

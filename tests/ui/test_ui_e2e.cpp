@@ -23,16 +23,8 @@ namespace {
 using test::ProcessLines;
 using test::ProgramSandbox;
 
-// Runs a short command and gives its standard output, trimmed.
 QString run(const QString& program, const QStringList& args, int timeoutMs = 30000) {
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(timeoutMs)) {
-        p.kill();
-        p.waitForFinished();
-        return {};
-    }
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+    return test::runCommand(program, args, timeoutMs);
 }
 
 const char* kConfig =
