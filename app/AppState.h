@@ -9,6 +9,7 @@
 #include "macros/MacroEditorState.h"
 #include "macros/MacroTable.h"
 #include "settings/ProfileSettings.h"
+#include "ui/FunctionMenuState.h"
 #include "ui/ViewState.h"
 
 #include <atomic>
@@ -56,6 +57,7 @@ struct AppState {
     // owned (the window owns it), UI thread only.
     MacroPage* macroPage = nullptr;
     MainViewState view;
+    FunctionMenuState menus;
     UiHooks hooks;
     PlatformServices platform;
 

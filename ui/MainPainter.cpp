@@ -35,6 +35,8 @@ void copyRow(QImage& frame, const QImage& from, const std::array<SkinRect, N>& t
         copyStateRect(frame, from, table[static_cast<std::size_t>(row)].toQRect());
 }
 
+} // namespace
+
 void drawText(QPainter& p, const QString& text, const SkinRect& r, bool centred,
               const QColor& colour) {
     if (text.isEmpty())
@@ -47,6 +49,8 @@ void drawText(QPainter& p, const QString& text, const SkinRect& r, bool centred,
     p.setPen(colour);
     p.drawText(x, y + fm.ascent(), text);
 }
+
+namespace {
 
 QString buttonLabel(const AppState& state, const SkinLayout& layout, int code) {
     if (code >= 41) {

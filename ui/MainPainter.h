@@ -7,9 +7,12 @@
 #include "ui/SkinLayout.h"
 #include "ui/SkinPictures.h"
 
+#include <QColor>
 #include <QFont>
 #include <QImage>
 #include <QString>
+
+class QPainter;
 
 namespace vux {
 
@@ -30,6 +33,11 @@ struct MacroPageStatus {
 
 // Copies the from rectangle of source to at in target, clipped to both pictures.
 void blit(QImage& target, QPoint at, const QImage& source, const QRect& from);
+
+// Writes text in row r of a layout table, centred or 5 px from the left,
+// vertically centred, in the painter's font.
+void drawText(QPainter& p, const QString& text, const SkinRect& r, bool centred,
+              const QColor& colour);
 
 // Copies rect r of source to the same place in target, clipped to both pictures.
 void copyStateRect(QImage& target, const QImage& source, const QRect& r);

@@ -132,7 +132,7 @@ void MainView::pressMainPage(QPoint) {
         enterColorPage();
     } else if (row >= 25 && row <= 32) {
         shell.editSlot = row;
-        openFunctionMenu(state_, host_.widget(), layout_, row);
+        openFunctionMenu(state_, host_.widget(), layout_, fonts_, row);
     } else if (row == 41 || row == 42) {
         profile.wheelStatus = row - 41;
     } else if (row >= 46 && row <= 49) {

@@ -26,6 +26,10 @@ inline constexpr int kItemHeight = 20;
 inline constexpr int kSeparatorHeight = 1;
 inline constexpr int kItemTextIndent = 10;
 inline constexpr int kSeparatorIndent = 25;
+// Room a menu adds to every item's measured width, as desktop menus do for
+// their mark and submenu-arrow columns: captions in wide faces and the
+// arrow then stay clear of each other.
+inline constexpr int kMenuColumnRoom = 16;
 
 // Size of an item with this caption: 8 px per UTF-16 unit by 20 px; 1 px high
 // for a separator.

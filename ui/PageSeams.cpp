@@ -2,10 +2,6 @@
 
 namespace vux {
 
-void openFunctionMenu(AppState&, QWidget*, const SkinLayout&, int) {}
-void closeFunctionMenu(AppState&) {}
-void serviceMenuCloseRequest(AppState&) {}
-
 bool importProfile(AppState&, QWidget*) {
     return false;
 }

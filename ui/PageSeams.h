@@ -14,7 +14,8 @@ namespace vux {
 struct AppState;
 
 // Function menu for the button of label row (25..32), opened under that label.
-void openFunctionMenu(AppState& state, QWidget* window, const SkinLayout& layout, int row);
+void openFunctionMenu(AppState& state, QWidget* window, const SkinLayout& layout,
+                      const SkinFonts& fonts, int row);
 // Closes the open function menu.
 void closeFunctionMenu(AppState& state);
 // Destroys the function menu when it asked to be closed (checked at every paint).

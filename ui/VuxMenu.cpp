@@ -75,7 +75,8 @@ public:
         if (type == CT_MenuItem) {
             if (const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option))
                 return menuItemSize(item->text,
-                                    item->menuItemType == QStyleOptionMenuItem::Separator);
+                                    item->menuItemType == QStyleOptionMenuItem::Separator) +
+                       QSize(kMenuColumnRoom, 0);
         }
         return QProxyStyle::sizeFromContents(type, option, size, widget);
     }

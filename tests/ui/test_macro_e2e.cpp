@@ -11,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 
 #include <gtest/gtest.h>
@@ -34,6 +35,7 @@ QString run(const QString& program, const QStringList& args, int timeoutMs = 300
 // The default macros fill entries 0..4; button 5 plays entry 5, the one recorded here.
 constexpr int kMacroButton = 5;
 constexpr int kRecordedIndex = 5;
+constexpr int kFirstLabel = 25; // the label row of button 1
 constexpr int kTypingGapMs = 200;
 // Server timestamps are whole milliseconds; a loaded machine may be late once.
 constexpr long kWorstErrorMs = 50;
@@ -67,10 +69,10 @@ protected:
         ASSERT_FALSE(qEnvironmentVariable("DISPLAY").isEmpty()) << "run under xvfb-run";
         box = std::make_unique<ProgramSandbox>(QStringLiteral(VUX_PROGRAM_PATH));
         box->copyDeliveredData();
-        // Button 5 plays macro 5; every other button is the mouse's own.
+        // Every button is the mouse's own until the test gives button 5 the macro.
         box->writeFile("config.ini",
                        "[Init]\r\nCurConfig=1\r\nVER_SEL=1\r\n[Config1]\r\nK1=1\r\nK2=2\r\nK3=3\r\n"
-                       "K4=4\r\nK5=46\r\nK6=11\r\nK7=12\r\nK8=13\r\nWHEEL_STATUS=0\r\n"
+                       "K4=4\r\nK5=5\r\nK6=11\r\nK7=12\r\nK8=13\r\nWHEEL_STATUS=0\r\n"
                        "MACRO_MODE2=0\r\nDPI_LEVEL=0\r\nDPI_SET1=1\r\nDPI_SET2=2\r\nDPI_SET3=3\r\n"
                        "DPI_SET4=4\r\nDPI_SET_EN1=1\r\nDPI_SET_EN2=1\r\nDPI_SET_EN3=1\r\n"
                        "DPI_SET_EN4=1\r\nLED_STATUS=0\r\nDPI_SPEED=5\r\nWHEEL_SPEED=2\r\n"
@@ -97,7 +99,6 @@ protected:
                      {"search", "--sync", "--onlyvisible", "--name", "^TESK GAMING MOUSE$"}, 30000)
                      .section('\n', 0, 0);
         ASSERT_FALSE(window.isEmpty());
-        send("click " + std::to_string(kMacroButton)); // the hand-over's acknowledgement
 
         SkinReport report;
         loadSkinMain(layout, box->folder() + "/skins", true, report);
@@ -197,9 +198,37 @@ TEST_F(MacroRecordingX11, TypedKeysAreRecordedSavedAndPlayedWithTheirGaps) {
         EXPECT_GE(int{m.delays[k]}, kTypingGapMs / 2 - 20) << k;
     EXPECT_EQ(int{m.delays[5]}, 30);
 
+    // Button 5 gets the macro through the function menu: the macros' category
+    // (item 9), then the recorded macro, then apply and the acknowledging click.
+    clickRow(layout.mainRects[9]); // the main page
+    clickRow(layout.mainRects[kFirstLabel + kMacroButton - 1]);
+    const QString menuId = test::findWindow("MainMenuDlg");
+    ASSERT_FALSE(menuId.isEmpty()) << "no function menu";
+    const QRect menu = test::windowGeometry(menuId);
+    const int itemHeight = QImage(box->folder() + "/skins/menu_mask.jpg").height() / 10;
+    ASSERT_GT(itemHeight, 0);
+    test::pointAt(menu.topLeft() + QPoint(menu.width() / 2, 8 * itemHeight + itemHeight / 2));
+    const QString subId = test::findWindow("SubMenuDlg");
+    ASSERT_FALSE(subId.isEmpty()) << "no macro menu";
+    const QRect sub = test::windowGeometry(subId);
+    const int subHeight = QImage(box->folder() + "/skins/advanced menu_mask.jpg").height() / 12;
+    test::pointAt(sub.topLeft() +
+                  QPoint(sub.width() / 2, kRecordedIndex * subHeight + subHeight / 2));
+    run("xdotool", {"click", "1"});
+    clickRow(layout.mainRects[3]); // apply
+    ASSERT_TRUE(mouseLines->waitFor("feature 07 10 04 1f", 30000)) << "button 5 not handed over";
+    send("click " + std::to_string(kMacroButton)); // the hand-over's acknowledgement
+
     const std::size_t from = watchLines->lines().size();
-    send("press " + std::to_string(kMacroButton));
-    send("release " + std::to_string(kMacroButton));
+    bool played = false;
+    for (int attempt = 0; attempt < 10 && !played; ++attempt) {
+        // Presses before the acknowledgement has arrived are the mouse's own.
+        send("press " + std::to_string(kMacroButton));
+        send("release " + std::to_string(kMacroButton));
+        played = watchLines->waitUntil(
+            [&](const auto& lines) { return !keysSince(lines, from).empty(); }, 1000);
+    }
+    ASSERT_TRUE(played) << "the macro did not play";
     watchLines->waitUntil([&](const auto& lines) { return keysSince(lines, from).size() >= 6; },
                           20000);
     const std::vector<Seen> keys = keysSince(watchLines->lines(), from);

@@ -10,9 +10,11 @@
 #include <QDeadlineTimer>
 #include <QImage>
 #include <QProcess>
+#include <QRect>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,8 +22,11 @@
 namespace vux {
 namespace {
 
+using test::findWindow;
+using test::pointAt;
 using test::ProcessLines;
 using test::ProgramSandbox;
+using test::windowGeometry;
 
 QString run(const QString& program, const QStringList& args, int timeoutMs = 30000) {
     return test::runCommand(program, args, timeoutMs);
@@ -89,6 +94,20 @@ protected:
         EXPECT_EQ(run("xdotool", {"getwindowname", window}), title);
     }
 
+    QProcess& startHelper(const QString& path) {
+        auto p = std::make_unique<QProcess>();
+        p->setProcessEnvironment(box->environment());
+        p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        p->start(path, {});
+        helpers.push_back(std::move(p));
+        return *helpers.back();
+    }
+
+    void send(const std::string& command) {
+        mouse->write((command + "\n").c_str());
+        mouse->waitForBytesWritten(5000);
+    }
+
     void TearDown() override {
         if (mouse && mouse->state() == QProcess::Running) {
             mouse->write("quit\n");
@@ -136,6 +155,95 @@ TEST_F(MainWindowX11, ProfileThreeAppliedByClicksReachesTheMouseAndConfig) {
     EXPECT_EQ(mouseLines->count("feature 07 12 0a", before), 0) << "profile 1's fire time";
     EXPECT_EQ(ini::readString(box->configPath(), "Init", "CurConfig", 5), "3");
     EXPECT_EQ(ini::readString(box->configPath(), "Config6", "FIRE_TIME", 5), "240");
+}
+
+TEST_F(MainWindowX11, KeyCombinationChosenFromTheMenusReachesTheMouseAndPlays) {
+    // The independent X client that reports the keys the server receives.
+    QProcess watch;
+    watch.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    watch.start(QStringLiteral(VUX_XI_WATCH_PATH), {});
+    ASSERT_TRUE(watch.waitForStarted(20000));
+    ProcessLines watchLines(watch);
+    ASSERT_TRUE(watchLines.waitFor("ready", 20000));
+
+    ASSERT_NO_FATAL_FAILURE(start(true));
+    const SkinLayout rows = layout(true);
+    const QRect main = windowGeometry(window);
+    const SkinRect label4 = rows.mainRects[28];
+    ASSERT_GT(label4.width, 0);
+
+    clickRow(label4);
+    const QString menuId = findWindow("MainMenuDlg");
+    ASSERT_FALSE(menuId.isEmpty()) << "no function menu";
+    const QRect menu = windowGeometry(menuId);
+    // Right under the label's left edge.
+    EXPECT_EQ(menu.topLeft(), main.topLeft() + QPoint(label4.x, label4.y + label4.height));
+    const QImage menuMask(box->folder() + "/skins/menu_mask.jpg");
+    const int itemHeight = menuMask.height() / 10;
+    ASSERT_GT(itemHeight, 0);
+
+    // The category of key combinations, then its first item: Ctrl+C.
+    pointAt(menu.topLeft() + QPoint(menu.width() / 2, 9 * itemHeight + itemHeight / 2));
+    const QString subId = findWindow("SubMenuDlg");
+    ASSERT_FALSE(subId.isEmpty()) << "no sub menu";
+    const QRect sub = windowGeometry(subId);
+    EXPECT_EQ(sub.topLeft(), menu.topLeft() + QPoint(menu.width(), 0));
+    const QImage subMask(box->folder() + "/skins/advanced menu_mask.jpg");
+    const int subItemHeight = subMask.height() / 12;
+    pointAt(sub.topLeft() + QPoint(sub.width() / 2, subItemHeight / 2));
+    run("xdotool", {"click", "1"});
+
+    const std::size_t before = mouseLines->mark();
+    clickRow(rows.mainRects[3]); // apply
+    // Button 4 (the mouse's id 5) handed to the computer (device code 31).
+    ASSERT_TRUE(mouseLines->waitFor("feature 07 10 05 1f", 30000));
+    EXPECT_EQ(mouseLines->count("feature 07 10", before), 8);
+    EXPECT_EQ(ini::readString(box->configPath(), "Config6", "K4", 5), "31");
+
+    // The click that acknowledges the hand-over, then presses of button 4.
+    send("click 4");
+    const std::size_t from = watchLines.mark();
+    bool copied = false;
+    for (int attempt = 0; attempt < 10 && !copied; ++attempt) {
+        send("press 4");
+        send("release 4");
+        copied = watchLines.waitUntil(
+            [&](const std::vector<std::string>& lines) {
+                bool ctrlC = false;
+                for (std::size_t i = from; i < lines.size(); ++i)
+                    ctrlC = ctrlC || lines[i].rfind("key down 54", 0) == 0; // C
+                return ctrlC;
+            },
+            1000);
+    }
+    EXPECT_TRUE(copied) << "no Ctrl+C seen by the X server";
+    EXPECT_GE(watchLines.count("key down 37", from), 1); // Ctrl
+    watch.kill();
+    watch.waitForFinished(5000);
+}
+
+TEST_F(MainWindowX11, OnAScaledScreenTheMenuOpensUnderItsLabel) {
+    ASSERT_NO_FATAL_FAILURE(start(true, "2"));
+    const SkinRect label = layout(true).mainRects[26];
+    const QRect main = windowGeometry(window);
+    run("xdotool", {"mousemove", "--sync", "--window", window,
+                    QString::number(2 * (label.x + label.width / 2)),
+                    QString::number(2 * (label.y + label.height / 2))});
+    run("xdotool",
+        {"mousemove", "--window", window, QString::number(2 * (label.x + label.width / 2) + 1),
+         QString::number(2 * (label.y + label.height / 2))});
+    run("xdotool", {"click", "1"});
+    const QString menuId = findWindow("MainMenuDlg");
+    ASSERT_FALSE(menuId.isEmpty());
+    const QRect menu = windowGeometry(menuId);
+    const QImage mask(box->folder() + "/skins/menu_mask.jpg");
+    EXPECT_EQ(menu.width(), 2 * mask.width());
+    // Under the label, unless the screen ends first: then moved up onto it.
+    const QPoint under = main.topLeft() + 2 * QPoint(label.x, label.y + label.height);
+    const int screenHeight = run("xdotool", {"getdisplaygeometry"}).section(' ', 1).toInt();
+    ASSERT_GT(screenHeight, 0);
+    EXPECT_EQ(menu.left(), under.x());
+    EXPECT_EQ(menu.top(), std::min(under.y(), screenHeight - menu.height()));
 }
 
 TEST_F(MainWindowX11, WindowIsShapedAndTitledInItsLanguage) {

@@ -100,16 +100,18 @@ TEST_F(VuxMenuTest, PopupTilesItemsAtTheirMeasuredSize) {
     QMenu* popup = menu.popup();
     popup->ensurePolished();
     // Every item is as wide as the widest caption ("Gecikme Ayarı", 13 units)
-    // and 20 high, one under the other with no margin.
+    // with the menu's column room, and 20 high, one under the other with no margin.
     const QList<QAction*> actions = popup->actions();
     ASSERT_EQ(actions.size(), 4);
     for (int i = 0; i < actions.size(); ++i)
-        EXPECT_EQ(popup->actionGeometry(actions[i]), QRect(0, 20 * i, 104, 20)) << i;
+        EXPECT_EQ(popup->actionGeometry(actions[i]), QRect(0, 20 * i, 104 + kMenuColumnRoom, 20))
+            << i;
 
     CVuxMenu chinese;
     chinese.load(kContextMenuChinese);
     // "项前插入    " has 8 units.
-    EXPECT_EQ(chinese.popup()->actionGeometry(chinese.popup()->actions()[0]).width(), 64);
+    EXPECT_EQ(chinese.popup()->actionGeometry(chinese.popup()->actions()[0]).width(),
+              64 + kMenuColumnRoom);
 }
 
 TEST_F(VuxMenuTest, SelectedGradientRunsFromBlueToCyan) {
