@@ -6,6 +6,7 @@
 #include "device/DeviceLink.h"
 #include "device/EventMailbox.h"
 #include "engine/IndicatorFlags.h"
+#include "macros/MacroEditorState.h"
 #include "macros/MacroTable.h"
 #include "settings/ProfileSettings.h"
 #include "ui/FunctionMenuState.h"
@@ -25,6 +26,7 @@ class Clock;
 class ProcessLauncher;
 class RealtimeScheduling;
 class ScreenSaver;
+class MacroPage;
 
 // The platform services the subsystems talk to. Not owned: the program wires the
 // real backends, a test wires fakes that record what they were asked to do.
@@ -56,6 +58,10 @@ struct AppState {
     EventMailbox mailbox;
     IndicatorFlags indicator;
     MacroTable macros;
+    MacroEditorState macroEditor; // UI thread only
+    // The macro page's controls and key capture while the window has them; not
+    // owned (the window owns it), UI thread only.
+    MacroPage* macroPage = nullptr;
     MainViewState view;
     FunctionMenuState menus;
     UiHooks hooks;

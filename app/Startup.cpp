@@ -5,10 +5,12 @@
 #include "app/Workers.h"
 #include "device/CommandReports.h"
 #include "device/Discovery.h"
+#include "macros/MacroEditor.h"
 #include "macros/MacroFile.h"
 #include "platform/ini/IniFile.h"
 #include "settings/ProfileRanges.h"
 #include "settings/ProfileStore.h"
+#include "ui/MacroPage.h"
 
 #include <QThread>
 
@@ -69,10 +71,12 @@ void initDialog(AppState& state, CVUX_GMouseDlg& dialog, Workers& workers) {
     shell.macroFilePath = userMacroFilePath(state);
     if (!loadMacroFile(state, shell.macroFilePath.get()))
         dialog.showMessage(missingMacroFileMessage());
+    state.macroEditor.selectedLine = MacroEditor::startupSelectedLine(state.macros);
 
     dialog.createFonts();
     shell.menuOpen = 0;
     dialog.loadMenus(english);
+    MacroPage::of(state, &dialog).contextMenu = &dialog.menus().contextMenu;
 
     state.link.connected = discoverDevice(state);
     if (state.link.connected == 0) {

@@ -1,6 +1,7 @@
 // Macro files are shared between users: whatever a file holds, loading it
 // keeps the table in bounds, names terminated and the blank entry blank, and a
-// decoded entry survives a save and load unchanged.
+// decoded entry survives a save and load unchanged; an import takes the whole
+// file or leaves the table as it was.
 
 #include "macros/MacroFile.h"
 
@@ -70,6 +71,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             std::abort();
     }
     (void)findMacroByName(table, macroName(table.snapshot(0)));
+
+    // An import takes the whole file or nothing.
+    MacroTable imported;
+    setMacroName(imported.slotAt(0), QStringLiteral("kept"));
+    imported.macroCount = 1;
+    const MacroSlot before = imported.snapshot(0);
+    const MacroImport result = importMacroFile(imported, path);
+    if (result != MacroImport::Loaded) {
+        const MacroSlot after = imported.snapshot(0);
+        if (imported.macroCount != 1 || std::memcmp(&before, &after, sizeof after) != 0)
+            std::abort();
+    } else if (imported.macroCount < 0 || imported.macroCount > kMacroMax ||
+               imported.macroCount != table.macroCount) {
+        std::abort(); // a sound file loads as the lenient reader reads it
+    }
     QFile::remove(path);
     return 0;
 }

@@ -139,6 +139,72 @@ bool loadMacroFile(MacroTable& table, const QString& path) {
     return present;
 }
 
+namespace {
+
+bool isDigits(QStringView text) {
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+// A line as the writer makes it: exactly 1064 fields of three digits, none above 255.
+bool isWholeMacroLine(QStringView line) {
+    if (line.size() != kMacroLineLength || !isDigits(line))
+        return false;
+    for (int d = 0; d < kMacroFieldCount; ++d)
+        if (fieldValue(line.data() + 3 * d, 3) > 255)
+            return false;
+    return true;
+}
+
+} // namespace
+
+MacroImport importMacroFile(MacroTable& table, const QString& path) {
+    if (!QFileInfo(path).isFile())
+        return MacroImport::Missing;
+    const ini::FileSnapshot file(path);
+    // Read with room to spare, so that a longer value shows as such.
+    const QString countText = file.readString(kSection, kCountKey, 16).trimmed();
+    if (countText.isEmpty())
+        return MacroImport::NotMacroFile;
+    if (!isDigits(countText) || countText.size() > 2 || countText.toInt() > kMacroMax)
+        return MacroImport::Damaged;
+    const int count = countText.toInt();
+    std::array<MacroSlot, kMacroMax> loaded;
+    for (int i = 0; i < count; ++i) {
+        const QString line = file.readString(kSection, QString::number(i), kMacroLineLength + 2);
+        if (!isWholeMacroLine(line))
+            return MacroImport::Damaged;
+        // The name (fields 0..39, two per UTF-16 unit) must end inside its 40 bytes.
+        bool terminated = false;
+        for (int u = 0; u < kMacroNameUnits && !terminated; ++u)
+            terminated = QStringView(line).mid(6 * u, 6) == u"000000";
+        if (!terminated)
+            return MacroImport::Damaged;
+        loaded[static_cast<size_t>(i)] = decodeMacroLine(line);
+    }
+    std::lock_guard guard(table.lock);
+    for (int i = 0; i < count; ++i)
+        table.slotAt(i) = loaded[static_cast<size_t>(i)];
+    table.macroCount = static_cast<int16_t>(count);
+    table.selectedMacro = count >= 1 ? count - 1 : 0;
+    return MacroImport::Loaded;
+}
+
+QString macroImportMessage(MacroImport result, bool english) {
+    switch (result) {
+    case MacroImport::Loaded:
+        return {};
+    case MacroImport::Missing:
+        return missingMacroFileMessage();
+    case MacroImport::NotMacroFile:
+        return english ? QStringLiteral("This file holds no macros. The macros were not changed.")
+                       : QStringLiteral("此文件不是宏文件，宏未被更改。");
+    case MacroImport::Damaged:
+        break;
+    }
+    return english ? QStringLiteral("This macro file is damaged. The macros were not changed.")
+                   : QStringLiteral("此宏文件已损坏，宏未被更改。");
+}
+
 bool loadMacroFile(AppState& state, const QString& path) {
     return loadMacroFile(state.macros, path);
 }

@@ -53,6 +53,19 @@ bool loadMacroFile(AppState& state, const QString& path);
 bool saveMacroFile(const MacroTable& table, const QString& path);
 bool saveMacroFile(const AppState& state, const QString& path);
 
+// What a macro file chosen for import turned out to be.
+enum class MacroImport { Loaded, Missing, NotMacroFile, Damaged };
+
+// Replaces the table from a file the user chose, but only from a whole, sound
+// macro file: "macroNum" a number 0..12 and every entry a line of 1064 fields
+// of three digits (0..255) with a terminated name. Anything else leaves the
+// table as it was.
+MacroImport importMacroFile(MacroTable& table, const QString& path);
+
+// The message that tells the user why an import left the table as it was;
+// empty for Loaded.
+QString macroImportMessage(MacroImport result, bool english);
+
 // Index of the first macro among 0..macroCount-1 whose name equals name exactly
 // (case-sensitive); macroCount when none does.
 int findMacroByName(const MacroTable& table, const QString& name);

@@ -299,7 +299,7 @@ void MainView::enterColorPage() {
 void MainView::enterMacroPage() {
     state_.view.viewMode = kPageMacro;
     moveRepaint();
-    createMacroControls(state_, host_.widget(), layout_);
+    createMacroControls(state_, host_.widget(), layout_, fonts_);
     refillMacroList(state_);
 }
 

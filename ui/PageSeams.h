@@ -24,7 +24,8 @@ void serviceMenuCloseRequest(AppState& state);
 // The macro editor's state as the macro page shows it.
 MacroPageStatus macroPageStatus(const AppState& state);
 
-void createMacroControls(AppState& state, QWidget* window, const SkinLayout& layout);
+void createMacroControls(AppState& state, QWidget* window, const SkinLayout& layout,
+                         const SkinFonts& fonts);
 void destroyMacroControls(AppState& state);
 void refillMacroList(AppState& state);
 // Returns true when a file was chosen and read.

@@ -1,12 +1,12 @@
 #pragma once
+// The program's one kind of message to the user: a box owned by the main
+// window, captioned with the program's name, with an OK button.
 
-#include <QString>
-
+class QString;
 class QWidget;
 
 namespace vux {
 
-// A message box owned by owner, captioned with the program's name, with OK only.
 void showProgramMessage(QWidget* owner, const QString& text);
 
 } // namespace vux

@@ -5,7 +5,6 @@
 #include "platform/ini/IniFile.h"
 #include "tests/support/ProcessLines.h"
 #include "tests/support/ProgramSandbox.h"
-#include "tests/support/RunCommand.h"
 #include "ui/SkinLayout.h"
 
 #include <QCoreApplication>
@@ -26,11 +25,11 @@ using test::ProgramSandbox;
 const QString kEnglishTitle = QStringLiteral("TESK GAMING MOUSE");
 const QString kChineseTitle = QStringLiteral("Vand Rox宏编程游戏鼠标驱动");
 
-using test::run;
+using test::runCommand;
 
 // The first visible window whose title is exactly title, waiting up to timeoutMs.
 QString visibleWindow(const QString& title, int timeoutMs = 30000) {
-    return run("xdotool", {"search", "--sync", "--onlyvisible", "--name", "^" + title + "$"},
+    return runCommand("xdotool", {"search", "--sync", "--onlyvisible", "--name", "^" + title + "$"},
                timeoutMs)
         .section('\n', 0, 0);
 }
@@ -134,15 +133,15 @@ protected:
         ASSERT_GT(r.width, 0) << "the skin has no row " << row;
         const QString x = QString::number(r.x + r.width / 2);
         const QString y = QString::number(r.y + r.height / 2);
-        run("xdotool", {"mousemove", "--sync", "--window", window, x, y});
+        runCommand("xdotool", {"mousemove", "--sync", "--window", window, x, y});
         // A second small move, so the window sees the pointer over the row.
-        run("xdotool",
+        runCommand("xdotool",
             {"mousemove", "--window", window, QString::number(r.x + r.width / 2 + 1), y});
-        run("xdotool", {"click", "1"});
+        runCommand("xdotool", {"click", "1"});
     }
 
     bool windowShown() {
-        return !run("xdotool", {"search", "--onlyvisible", "--name", "^" + kEnglishTitle + "$"})
+        return !runCommand("xdotool", {"search", "--onlyvisible", "--name", "^" + kEnglishTitle + "$"})
                     .isEmpty();
     }
 
@@ -151,17 +150,17 @@ protected:
     void chooseFile(const QString& title, const QString& path) {
         const QString dialog = visibleWindow(title);
         ASSERT_FALSE(dialog.isEmpty()) << "no file dialog " << title.toStdString();
-        run("xdotool", {"windowfocus", "--sync", dialog});
-        run("xdotool", {"type", "--delay", "5", path});
+        runCommand("xdotool", {"windowfocus", "--sync", dialog});
+        runCommand("xdotool", {"type", "--delay", "5", path});
         bool gone = false;
         for (int i = 0; i < 3 && !gone; ++i) {
-            run("xdotool", {"key", "Return"});
+            runCommand("xdotool", {"key", "Return"});
             gone = test::waitFor([&] { return !windowShownNamed(title); }, 5000);
         }
         ASSERT_TRUE(gone) << "the file dialog stays";
     }
     bool windowShownNamed(const QString& title) {
-        return !run("xdotool", {"search", "--onlyvisible", "--name", "^" + title + "$"}).isEmpty();
+        return !runCommand("xdotool", {"search", "--onlyvisible", "--name", "^" + title + "$"}).isEmpty();
     }
 
     void expectClosedWithNotice(std::size_t from) {
@@ -205,19 +204,19 @@ TEST_F(LifecycleX11, HiddenInTheTrayRestoredBySecondStartAndEndedFromTheTrayMenu
     clickRow(13);
     ASSERT_TRUE(test::waitFor([&] { return !windowShown(); }, 20000));
     const std::size_t from = mouse->mark();
-    run("xdotool", {"mousemove", "--sync", "--window", icon, "8", "8"});
-    run("xdotool", {"click", "3"});
+    runCommand("xdotool", {"mousemove", "--sync", "--window", icon, "8", "8"});
+    runCommand("xdotool", {"click", "3"});
     // The menu opens at the pointer: the program's one visible window besides
     // its icon. Its second item is the exit item.
     const QString pid = QString::number(program->processId());
     ASSERT_TRUE(test::waitFor(
         [&] {
-            return run("xdotool", {"search", "--onlyvisible", "--pid", pid}).split('\n').size() >=
+            return runCommand("xdotool", {"search", "--onlyvisible", "--pid", pid}).split('\n').size() >=
                    2;
         },
         20000))
         << "no tray menu";
-    run("xdotool", {"key", "Down", "Down", "Return"});
+    runCommand("xdotool", {"key", "Down", "Down", "Return"});
     expectClosedWithNotice(from);
     EXPECT_TRUE(tray->waitFor("undocked", 20000)) << "the tray icon stays";
 }
@@ -277,7 +276,7 @@ TEST_F(LifecycleX11, ImportOfAFileWithoutAProfileChangesNothing) {
     ASSERT_NO_FATAL_FAILURE(chooseFile("Open", box->folder() + "/other.ini"));
     const QString message = visibleWindow("VUX_GMouse");
     ASSERT_FALSE(message.isEmpty()) << "the refused import is not told";
-    run("xdotool", {"key", "--window", message, "Return"});
+    runCommand("xdotool", {"key", "--window", message, "Return"});
     ASSERT_TRUE(test::waitFor([&] { return !windowShownNamed("VUX_GMouse"); }, 20000));
     clickRow(3);
     ASSERT_TRUE(mouse->waitFor("feature 07 12 1e", 30000)) << "profile 3 is applied as it was";

@@ -241,6 +241,51 @@ TEST_F(MacroFileTest, MissingEntryKeyLoadsAllZero) {
     EXPECT_TRUE(sameBytes(table.snapshot(2), MacroSlot{}));
 }
 
+TEST_F(MacroFileTest, ImportTakesOnlyWholeSoundMacroFiles) {
+    const QByteArray good = exampleLine().toLatin1();
+    QByteArray badField = good;
+    badField.replace(44 * 3, 3, "256"); // a key code beyond a byte
+    QByteArray letters = good;
+    letters.replace(44 * 3, 3, "0x1");
+    const QByteArray unterminated = QByteArray("065").repeated(40) + good.mid(120);
+    struct Case {
+        const char* what;
+        QByteArray content;
+        MacroImport expected;
+    };
+    const std::vector<Case> cases{
+        {"a profile file", "[Config7]\r\nDPI=1\r\n", MacroImport::NotMacroFile},
+        {"a picture", QByteArray("\x89PNG\r\n\x1a\n\0\0", 10), MacroImport::NotMacroFile},
+        {"too many macros", "[Macros]\r\nmacroNum=13\r\n", MacroImport::Damaged},
+        {"a negative count", "[Macros]\r\nmacroNum=-1\r\n", MacroImport::Damaged},
+        {"an entry missing", "[Macros]\r\nmacroNum=2\r\n0=" + good + "\r\n", MacroImport::Damaged},
+        {"a short line", "[Macros]\r\nmacroNum=1\r\n0=" + good.left(3000) + "\r\n",
+         MacroImport::Damaged},
+        {"a field above 255", "[Macros]\r\nmacroNum=1\r\n0=" + badField + "\r\n",
+         MacroImport::Damaged},
+        {"letters in a field", "[Macros]\r\nmacroNum=1\r\n0=" + letters + "\r\n",
+         MacroImport::Damaged},
+        {"a name without its end", "[Macros]\r\nmacroNum=1\r\n0=" + unterminated + "\r\n",
+         MacroImport::Damaged},
+    };
+    std::mt19937 rng(7);
+    const MacroSlot mine = randomMacro(rng, 1);
+    for (const Case& c : cases) {
+        setTable({mine, exampleMacro()});
+        writeFile("import.dat", c.content);
+        EXPECT_EQ(importMacroFile(table, path("import.dat")), c.expected) << c.what;
+        EXPECT_EQ(table.macroCount, 2) << c.what;
+        EXPECT_TRUE(sameBytes(table.snapshot(0), mine)) << c.what;
+        EXPECT_FALSE(macroImportMessage(c.expected, true).isEmpty());
+    }
+    EXPECT_EQ(importMacroFile(table, path("absent.dat")), MacroImport::Missing);
+
+    writeFile("import.dat", "[Macros]\r\nmacroNum=1\r\n0=" + good + "\r\n");
+    EXPECT_EQ(importMacroFile(table, path("import.dat")), MacroImport::Loaded);
+    EXPECT_EQ(table.macroCount, 1);
+    EXPECT_TRUE(sameBytes(table.snapshot(0), exampleMacro()));
+}
+
 TEST_F(MacroFileTest, FewerMacrosLeaveOldKeysThatLoadingIgnores) {
     std::mt19937 rng(1);
     setTable({randomMacro(rng, 0), randomMacro(rng, 1), randomMacro(rng, 2)});

@@ -3,8 +3,10 @@
 // into a fresh folder (the program finds its data beside itself), with its own
 // runtime folder so it never meets another instance.
 
+#include <QPoint>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRect>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -42,6 +44,19 @@ private:
     QTemporaryDir runtime_;
     std::vector<std::unique_ptr<QProcess>> processes_;
 };
+
+// Runs a short command (xdotool, ...) and gives its standard output, trimmed;
+// empty when it did not end within timeoutMs.
+QString runCommand(const QString& program, const QStringList& args, int timeoutMs = 30000);
+
+// Windows of the X server, through xdotool.
+// The id of the visible window with this exact name, waiting for it.
+QString findWindow(const QString& name);
+// A window's position and size on the screen.
+QRect windowGeometry(const QString& id);
+// Points at a screen position (twice, a pixel apart, so that the window under
+// it sees a motion of its own).
+void pointAt(QPoint p);
 
 // Waits until pred() holds, processing Qt events, for at most timeoutMs.
 bool waitFor(const std::function<bool()>& pred, int timeoutMs);

@@ -4,7 +4,6 @@
 #include "platform/ini/IniFile.h"
 #include "tests/support/ProcessLines.h"
 #include "tests/support/ProgramSandbox.h"
-#include "tests/support/RunCommand.h"
 #include "ui/SkinLayout.h"
 
 #include <QCoreApplication>
@@ -23,10 +22,13 @@
 namespace vux {
 namespace {
 
+using test::findWindow;
+using test::pointAt;
 using test::ProcessLines;
 using test::ProgramSandbox;
+using test::windowGeometry;
 
-using test::run;
+using test::runCommand;
 
 const char* kConfig =
     "[Init]\r\nCurConfig=1\r\nVER_SEL=%1\r\n"
@@ -83,11 +85,11 @@ protected:
 
         const QString title = english ? QStringLiteral("TESK GAMING MOUSE")
                                       : QStringLiteral("Vand Rox宏编程游戏鼠标驱动");
-        window = run("xdotool", {"search", "--sync", "--onlyvisible", "--name", "^" + title + "$"},
+        window = runCommand("xdotool", {"search", "--sync", "--onlyvisible", "--name", "^" + title + "$"},
                      30000)
                      .section('\n', 0, 0);
         ASSERT_FALSE(window.isEmpty()) << "no visible window titled " << title.toStdString();
-        EXPECT_EQ(run("xdotool", {"getwindowname", window}), title);
+        EXPECT_EQ(runCommand("xdotool", {"getwindowname", window}), title);
     }
 
     QProcess& startHelper(const QString& path) {
@@ -126,12 +128,12 @@ protected:
     void clickRow(const SkinRect& r) {
         const QString x = QString::number(r.x + r.width / 2);
         const QString y = QString::number(r.y + r.height / 2);
-        run("xdotool", {"mousemove", "--sync", "--window", window, x, y});
+        runCommand("xdotool", {"mousemove", "--sync", "--window", window, x, y});
         // A second small move, so the window sees the pointer over the row
         // even if it arrived there before the window took input.
-        run("xdotool",
+        runCommand("xdotool",
             {"mousemove", "--window", window, QString::number(r.x + r.width / 2 + 1), y});
-        run("xdotool", {"click", "1"});
+        runCommand("xdotool", {"click", "1"});
     }
 };
 
@@ -151,36 +153,6 @@ TEST_F(MainWindowX11, ProfileThreeAppliedByClicksReachesTheMouseAndConfig) {
     EXPECT_EQ(mouseLines->count("feature 07 12 0a", before), 0) << "profile 1's fire time";
     EXPECT_EQ(ini::readString(box->configPath(), "Init", "CurConfig", 5), "3");
     EXPECT_EQ(ini::readString(box->configPath(), "Config6", "FIRE_TIME", 5), "240");
-}
-
-// The id of the visible window with this exact name, waiting for it.
-QString findWindow(const QString& name) {
-    return run("xdotool", {"search", "--sync", "--onlyvisible", "--name", "^" + name + "$"}, 20000)
-        .section('\n', 0, 0);
-}
-
-// A window's position and size on the screen.
-QRect windowGeometry(const QString& id) {
-    QRect r;
-    for (const QString& line : run("xdotool", {"getwindowgeometry", "--shell", id}).split('\n')) {
-        const int v = line.section('=', 1).toInt();
-        if (line.startsWith("X="))
-            r.moveLeft(v);
-        else if (line.startsWith("Y="))
-            r.moveTop(v);
-        else if (line.startsWith("WIDTH="))
-            r.setWidth(v);
-        else if (line.startsWith("HEIGHT="))
-            r.setHeight(v);
-    }
-    return r;
-}
-
-// Points at a screen position (twice, a pixel apart, so that the window under
-// it sees a motion of its own).
-void pointAt(QPoint p) {
-    run("xdotool", {"mousemove", "--sync", QString::number(p.x()), QString::number(p.y())});
-    run("xdotool", {"mousemove", QString::number(p.x() + 1), QString::number(p.y())});
 }
 
 TEST_F(MainWindowX11, KeyCombinationChosenFromTheMenusReachesTheMouseAndPlays) {
@@ -217,7 +189,7 @@ TEST_F(MainWindowX11, KeyCombinationChosenFromTheMenusReachesTheMouseAndPlays) {
     const QImage subMask(box->folder() + "/skins/advanced menu_mask.jpg");
     const int subItemHeight = subMask.height() / 12;
     pointAt(sub.topLeft() + QPoint(sub.width() / 2, subItemHeight / 2));
-    run("xdotool", {"click", "1"});
+    runCommand("xdotool", {"click", "1"});
 
     const std::size_t before = mouseLines->mark();
     clickRow(rows.mainRects[3]); // apply
@@ -252,13 +224,13 @@ TEST_F(MainWindowX11, OnAScaledScreenTheMenuOpensUnderItsLabel) {
     ASSERT_NO_FATAL_FAILURE(start(true, "2"));
     const SkinRect label = layout(true).mainRects[26];
     const QRect main = windowGeometry(window);
-    run("xdotool", {"mousemove", "--sync", "--window", window,
+    runCommand("xdotool", {"mousemove", "--sync", "--window", window,
                     QString::number(2 * (label.x + label.width / 2)),
                     QString::number(2 * (label.y + label.height / 2))});
-    run("xdotool",
+    runCommand("xdotool",
         {"mousemove", "--window", window, QString::number(2 * (label.x + label.width / 2) + 1),
          QString::number(2 * (label.y + label.height / 2))});
-    run("xdotool", {"click", "1"});
+    runCommand("xdotool", {"click", "1"});
     const QString menuId = findWindow("MainMenuDlg");
     ASSERT_FALSE(menuId.isEmpty());
     const QRect menu = windowGeometry(menuId);
@@ -266,7 +238,7 @@ TEST_F(MainWindowX11, OnAScaledScreenTheMenuOpensUnderItsLabel) {
     EXPECT_EQ(menu.width(), 2 * mask.width());
     // Under the label, unless the screen ends first: then moved up onto it.
     const QPoint under = main.topLeft() + 2 * QPoint(label.x, label.y + label.height);
-    const int screenHeight = run("xdotool", {"getdisplaygeometry"}).section(' ', 1).toInt();
+    const int screenHeight = runCommand("xdotool", {"getdisplaygeometry"}).section(' ', 1).toInt();
     ASSERT_GT(screenHeight, 0);
     EXPECT_EQ(menu.left(), under.x());
     EXPECT_EQ(menu.top(), std::min(under.y(), screenHeight - menu.height()));
@@ -276,7 +248,7 @@ TEST_F(MainWindowX11, WindowIsShapedAndTitledInItsLanguage) {
     for (bool english : {true, false}) {
         SCOPED_TRACE(english ? "English" : "Chinese");
         ASSERT_NO_FATAL_FAILURE(start(english));
-        const QString shape = run(QStringLiteral(VUX_X_SHAPE_PROBE_PATH), {window});
+        const QString shape = runCommand(QStringLiteral(VUX_X_SHAPE_PROBE_PATH), {window});
         const QStringList f = shape.split(' ');
         ASSERT_EQ(f.size(), 7) << shape.toStdString();
         // More than one rectangle: the outline is not the window's plain box.
@@ -291,12 +263,12 @@ TEST_F(MainWindowX11, WindowIsShapedAndTitledInItsLanguage) {
 
 TEST_F(MainWindowX11, ScaledScreenScalesTheWholeWindowEvenly) {
     ASSERT_NO_FATAL_FAILURE(start(true, "2"));
-    const QString geometry = run("xdotool", {"getwindowgeometry", "--shell", window});
+    const QString geometry = runCommand("xdotool", {"getwindowgeometry", "--shell", window});
     EXPECT_TRUE(geometry.contains("WIDTH=1600")) << geometry.toStdString();
     EXPECT_TRUE(geometry.contains("HEIGHT=1284")) << geometry.toStdString();
     const QImage mask(box->folder() + "/skins/main_mask.jpg");
     ASSERT_FALSE(mask.isNull());
-    const QStringList f = run(QStringLiteral(VUX_X_SHAPE_PROBE_PATH), {window}).split(' ');
+    const QStringList f = runCommand(QStringLiteral(VUX_X_SHAPE_PROBE_PATH), {window}).split(' ');
     ASSERT_EQ(f.size(), 7);
     EXPECT_GT(f[1].toInt(), 1);
     EXPECT_EQ(f[5].toInt(), 2 * mask.width());
@@ -330,16 +302,16 @@ TEST_F(MainWindowX11, MissingLayoutFilesAreToldOnceThenTheProgramEnds) {
     int boxes = 0;
     while (program->state() != QProcess::NotRunning && boxes < 20) {
         const QString id =
-            run("xdotool", {"search", "--sync", "--onlyvisible", "--name", "^VUX_GMouse$"}, 8000)
+            runCommand("xdotool", {"search", "--sync", "--onlyvisible", "--name", "^VUX_GMouse$"}, 8000)
                 .section('\n', 0, 0);
         if (id.isEmpty())
             break;
         ++boxes;
-        run("xdotool", {"key", "--window", id, "Return"});
+        runCommand("xdotool", {"key", "--window", id, "Return"});
         // The next box, if any, replaces this one; wait until this one is gone.
         QDeadlineTimer gone(10000);
         while (!gone.hasExpired() &&
-               run("xdotool", {"search", "--onlyvisible", "--name", "^VUX_GMouse$"}).contains(id))
+               runCommand("xdotool", {"search", "--onlyvisible", "--name", "^VUX_GMouse$"}).contains(id))
             program->waitForFinished(100);
     }
     EXPECT_TRUE(program->waitForFinished(20000)) << "the program closes";

@@ -1,0 +1,49 @@
+#pragma once
+// Every key the user types, taken away from all other programs while a macro
+// is recorded. Each key arrives on the thread that started the capture as a
+// keyboard message: down, up, system down or system up (the kinds of
+// macros/MacroRecorder.h), with its virtual-key code; modifiers arrive as
+// their left and right codes 160..165.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+
+namespace vux {
+
+class KeyCapture {
+public:
+    using Sink = std::function<void(int32_t kind, uint8_t virtualKey)>;
+
+    virtual ~KeyCapture() = default;
+    // Starts taking keys; false when the system refused (then nothing is taken).
+    virtual bool start(Sink sink) = 0;
+    // Gives the keyboard back; harmless when not started.
+    virtual void stop() = 0;
+    virtual bool running() const = 0;
+    // True when keys are taken from the whole desktop, false when only the
+    // keys typed into the program's window are.
+    virtual bool global() const = 0;
+};
+
+// Keyboard message kinds as a capture delivers them.
+inline constexpr int32_t kCapturedKeyDown = 0x100;
+inline constexpr int32_t kCapturedKeyUp = 0x101;
+inline constexpr int32_t kCapturedSysKeyDown = 0x104; // with Alt held, Alt itself, or F10
+inline constexpr int32_t kCapturedSysKeyUp = 0x105;
+
+// The virtual key a key records as, so that it means what the user typed on
+// any layout: the letter, digit or symbol key the key types on its first level
+// in the active group (levelKeysyms[0]); else its fixed meaning (F-keys,
+// Enter, arrows, modifiers, the numeric pad); else a digit it types on another
+// level (the digit row of AZERTY); else the key at its place on a US layout.
+// 0 for a key that is none of these.
+uint8_t recordedVirtualKey(uint16_t linuxKey, std::span<const uint32_t> levelKeysyms);
+
+// An active grab of the X keyboard on the root window, on a connection of its
+// own; nullptr without an X server. The X server gives the keyboard back when
+// the grab is released or the program ends, however it ends.
+std::unique_ptr<KeyCapture> makeX11KeyCapture();
+
+} // namespace vux
