@@ -1,0 +1,92 @@
+// The udev rules of packaging/ on a real kernel's devices: with them in
+// place, the mouse's hidraw node and /dev/uinput get the "uaccess" tag, which
+// gives the user of the seat access (there is no seat in the virtual machine
+// to grant the access itself). Runs only in scripts/kernel-test's virtual
+// machine, as it installs the rules into the running udev.
+#include "tests/support/VirtualMouseProcess.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace {
+
+using vux::test::VirtualMouseProcess;
+
+const QString kRulesName = "70-vux-gmouse.rules";
+const QString kRunRules = "/run/udev/rules.d";
+
+// The tags udevadm's dry run gives the device at syspath.
+QStringList udevTags(const QString& syspath) {
+    QProcess udevadm;
+    udevadm.setProcessChannelMode(QProcess::MergedChannels);
+    udevadm.start("udevadm", {"test", "--action=add", syspath});
+    if (!udevadm.waitForFinished(60000))
+        return {"(udevadm test did not finish)"};
+    for (const QString& line : QString::fromUtf8(udevadm.readAll()).split('\n'))
+        if (line.startsWith("TAGS="))
+            return line.mid(5).split(':', Qt::SkipEmptyParts);
+    return {};
+}
+
+class UdevRules : public ::testing::Test {
+protected:
+    int argc = 1;
+    char arg0[8] = "test";
+    char* argv[2] = {arg0, nullptr};
+    QCoreApplication app{argc, argv};
+
+    void SetUp() override {
+        if (!std::getenv("VUX_KERNEL_VM"))
+            GTEST_SKIP() << "installs udev rules: runs in scripts/kernel-test's virtual machine";
+        // Ours, unless a copy is installed for good on this system.
+        installedElsewhere_ = QFile::exists("/etc/udev/rules.d/" + kRulesName) ||
+                              QFile::exists("/usr/lib/udev/rules.d/" + kRulesName) ||
+                              QFile::exists("/lib/udev/rules.d/" + kRulesName);
+    }
+    void TearDown() override { QFile::remove(kRunRules + "/" + kRulesName); }
+
+    void installRules() {
+        QDir().mkpath(kRunRules);
+        QFile::remove(kRunRules + "/" + kRulesName);
+        ASSERT_TRUE(QFile::copy(QStringLiteral(VUX_UDEV_RULES_PATH), kRunRules + "/" + kRulesName));
+    }
+
+    bool installedElsewhere_ = false;
+};
+
+TEST_F(UdevRules, TheMousesHidrawNodesAreTaggedForTheSeatUser) {
+    for (const char* shape : {"--uhid", "--uhid-split"}) {
+        VirtualMouseProcess mouse(QStringLiteral(VUX_VIRTUAL_MOUSE_PATH),
+                                  QProcessEnvironment::systemEnvironment(), {shape});
+        ASSERT_TRUE(mouse.waitForReady()) << mouse.errors().toStdString();
+        const QStringList nodes = mouse.hidrawNodes();
+        ASSERT_FALSE(nodes.isEmpty());
+        for (const QString& node : nodes) {
+            const QString syspath = "/sys/class/hidraw/" + node.section('/', -1);
+            QFile::remove(kRunRules + "/" + kRulesName);
+            if (!installedElsewhere_) {
+                EXPECT_FALSE(udevTags(syspath).contains("uaccess")) << node.toStdString();
+            }
+            installRules();
+            EXPECT_TRUE(udevTags(syspath).contains("uaccess"))
+                << shape << " " << node.toStdString();
+        }
+    }
+}
+
+TEST_F(UdevRules, UinputIsTaggedForTheSeatUser) {
+    const QString syspath = "/sys/devices/virtual/misc/uinput";
+    if (!QFile::exists(syspath))
+        GTEST_SKIP() << "the uinput module is not loaded";
+    installRules();
+    EXPECT_TRUE(udevTags(syspath).contains("uaccess"));
+}
+
+} // namespace
