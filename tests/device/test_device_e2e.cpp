@@ -65,14 +65,7 @@ protected:
         box.writeFile("config.ini", config);
     }
 
-    // Offscreen, and with no desktop whose pointer settings the run could change.
-    QProcessEnvironment environment() const {
-        QProcessEnvironment env = box.environment();
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "XDG_CURRENT_DESKTOP"})
-            env.remove(name);
-        return env;
-    }
+    QProcessEnvironment environment() const { return box.headlessEnvironment(); }
 };
 
 TEST_F(DeviceEndToEnd, FactoryProfileReachesTheMouseAndConfigIniAndUnplugEndsTheProgram) {

@@ -50,13 +50,7 @@ protected:
         box.copyIn(QStringLiteral(VUX_CONFIG_PATH), "config.ini");
     }
 
-    QProcessEnvironment environment() const {
-        QProcessEnvironment env = box.environment();
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "XDG_CURRENT_DESKTOP"})
-            env.remove(name);
-        return env;
-    }
+    QProcessEnvironment environment() const { return box.headlessEnvironment(); }
 
     // A second start is answered from the program's event loop: once it has
     // been answered, the events queued before it have been handled.

@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QProcess>
 #include <QProcessEnvironment>
 
 #include <gtest/gtest.h>
@@ -159,6 +160,8 @@ TEST_P(HidrawKernel, RemovalIsSeenByTheMonitorAndTheChannels) {
     auto input = backend.openInput(withUsagePage(interfaces, 0xFF00)->path);
     auto feature = backend.openFeature(withUsagePage(interfaces, 0xFF01)->path);
     ASSERT_TRUE(input && feature);
+    // The arrival is udev's old news before the watch begins.
+    QProcess::execute("udevadm", {"settle", "--timeout=30"});
     std::vector<DeviceChange> changes;
     backend.watch([&](const DeviceChange& c) { changes.push_back(c); });
 
@@ -174,15 +177,19 @@ TEST_P(HidrawKernel, RemovalIsSeenByTheMonitorAndTheChannels) {
 
     // Every interface of the mouse is reported removed (udev hands the
     // removal on once it has handled it).
-    ASSERT_TRUE(waitFor([&] { return changes.size() >= interfaces.size(); }, kDeadlineMs))
-        << changes.size();
-    for (const InterfaceInfo& i : interfaces) {
-        const bool removed =
-            std::any_of(changes.begin(), changes.end(), [&](const DeviceChange& c) {
-                return c.kind == DeviceChangeKind::Removal && c.path == i.path;
-            });
-        EXPECT_TRUE(removed) << i.path.toStdString();
-    }
+    auto removed = [&](const InterfaceInfo& i) {
+        return std::any_of(changes.begin(), changes.end(), [&](const DeviceChange& c) {
+            return c.kind == DeviceChangeKind::Removal && c.path == i.path;
+        });
+    };
+    EXPECT_TRUE(waitFor([&] { return std::all_of(interfaces.begin(), interfaces.end(), removed); },
+                        kDeadlineMs));
+    std::string seen;
+    for (const DeviceChange& c : changes)
+        seen += (c.kind == DeviceChangeKind::Removal ? " removal " : " arrival ") +
+                c.path.toStdString();
+    for (const InterfaceInfo& i : interfaces)
+        EXPECT_TRUE(removed(i)) << i.path.toStdString() << "; changes seen:" << seen;
     EXPECT_TRUE(mouseInterfaces(nodes).empty());
 }
 

@@ -29,10 +29,15 @@ QStringList udevTags(const QString& syspath) {
     udevadm.start("udevadm", {"test", "--action=add", syspath});
     if (!udevadm.waitForFinished(60000))
         return {"(udevadm test did not finish)"};
-    for (const QString& line : QString::fromUtf8(udevadm.readAll()).split('\n'))
+    // CURRENT_TAGS: the tags of this run; TAGS keeps those of earlier ones.
+    QStringList tags;
+    for (const QString& line : QString::fromUtf8(udevadm.readAll()).split('\n')) {
+        if (line.startsWith("CURRENT_TAGS="))
+            return line.mid(13).split(':', Qt::SkipEmptyParts);
         if (line.startsWith("TAGS="))
-            return line.mid(5).split(':', Qt::SkipEmptyParts);
-    return {};
+            tags = line.mid(5).split(':', Qt::SkipEmptyParts);
+    }
+    return tags;
 }
 
 class UdevRules : public ::testing::Test {
@@ -63,21 +68,26 @@ protected:
 
 TEST_F(UdevRules, TheMousesHidrawNodesAreTaggedForTheSeatUser) {
     for (const char* shape : {"--uhid", "--uhid-split"}) {
+        // udev handles the mouse's arrival without the rules, so that what the
+        // dry run shows is the rules' doing alone.
+        QFile::remove(kRunRules + "/" + kRulesName);
         VirtualMouseProcess mouse(QStringLiteral(VUX_VIRTUAL_MOUSE_PATH),
                                   QProcessEnvironment::systemEnvironment(), {shape});
         ASSERT_TRUE(mouse.waitForReady()) << mouse.errors().toStdString();
         const QStringList nodes = mouse.hidrawNodes();
         ASSERT_FALSE(nodes.isEmpty());
-        for (const QString& node : nodes) {
-            const QString syspath = "/sys/class/hidraw/" + node.section('/', -1);
-            QFile::remove(kRunRules + "/" + kRulesName);
-            if (!installedElsewhere_) {
-                EXPECT_FALSE(udevTags(syspath).contains("uaccess")) << node.toStdString();
-            }
-            installRules();
-            EXPECT_TRUE(udevTags(syspath).contains("uaccess"))
-                << shape << " " << node.toStdString();
+        QProcess::execute("udevadm", {"settle", "--timeout=30"});
+        auto syspath = [](const QString& node) {
+            return "/sys/class/hidraw/" + node.section('/', -1);
+        };
+        if (!installedElsewhere_) {
+            for (const QString& node : nodes)
+                EXPECT_FALSE(udevTags(syspath(node)).contains("uaccess")) << node.toStdString();
         }
+        installRules();
+        for (const QString& node : nodes)
+            EXPECT_TRUE(udevTags(syspath(node)).contains("uaccess"))
+                << shape << " " << node.toStdString();
     }
 }
 
