@@ -32,10 +32,19 @@ function(vux_add_test)
   else()
     set(label unit)
   endif()
+  # Tests of the kernel's devices make devices every program sees (a second
+  # TESK mouse, a virtual keyboard): one at a time.
+  # A test that waits on the kernel for ever fails after two minutes there.
+  set(serial FALSE)
+  set(timeout 300)
+  if(label STREQUAL "kernel")
+    set(serial TRUE)
+    set(timeout 120)
+  endif()
   gtest_discover_tests(${T_NAME}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "${VUX_TEST_ENV}" LABELS ${label} TIMEOUT 300)
+    PROPERTIES ENVIRONMENT "${VUX_TEST_ENV}" LABELS ${label} TIMEOUT ${timeout} RUN_SERIAL ${serial})
 endfunction()
 
 # vux_add_fuzzer(NAME name SOURCES fuzz_x.cpp LIBS lib...)

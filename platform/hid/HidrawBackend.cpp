@@ -179,7 +179,13 @@ std::vector<InterfaceInfo> HidrawBackend::describe(udev_device* device) {
     for (std::size_t i = 0; i < collections.size(); ++i)
         result.push_back({interfacePathOf(node, static_cast<int>(i)), known, vendor, product,
                           collections[i].caps});
-    collections_[node] = static_cast<int>(std::max<std::size_t>(collections.size(), 1));
+    // A node whose descriptor is no longer there (an arrival notice that comes
+    // after the device has gone again) keeps what an earlier look found, so
+    // that its removal still names every collection.
+    const int count = static_cast<int>(std::max<std::size_t>(collections.size(), 1));
+    const auto entry = collections_.try_emplace(node, count).first;
+    if (!descriptor.empty())
+        entry->second = count;
     return result;
 }
 

@@ -2,11 +2,11 @@
 // config.ini, the hand-over acknowledgement, removal, and a mouse that shows up
 // only while the plug-in message is open.
 #include "tests/support/ProgramSandbox.h"
+#include "tests/support/VirtualMouseProcess.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
-#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -19,51 +19,14 @@ using vux::test::waitFor;
 
 constexpr int kDeadlineMs = 30000;
 
-// A virtual-mouse process; its standard output is collected line by line.
-class VirtualMouse {
+class VirtualMouse : public vux::test::VirtualMouseProcess {
 public:
-    VirtualMouse(const QProcessEnvironment& env, const QStringList& args = {}) {
-        process_.setProcessEnvironment(env);
-        process_.setProcessChannelMode(QProcess::SeparateChannels);
-        QObject::connect(&process_, &QProcess::readyReadStandardOutput, [this] {
-            while (process_.canReadLine())
-                lines_.push_back(QString::fromUtf8(process_.readLine()).trimmed());
-        });
-        process_.start(QStringLiteral(VUX_VIRTUAL_MOUSE_PATH), args);
-    }
-    ~VirtualMouse() {
-        if (process_.state() != QProcess::NotRunning) {
-            send("quit");
-            if (!process_.waitForFinished(5000))
-                process_.kill();
-            process_.waitForFinished(5000);
-        }
-    }
-
-    void send(const QString& command) {
-        process_.write((command + "\n").toUtf8());
-        process_.waitForBytesWritten(5000);
-    }
-
-    QStringList features() const { return lines_.filter(QRegularExpression("^feature ")); }
-    bool waitForFeatures(qsizetype count) {
-        return waitFor([&] { return features().size() >= count; }, kDeadlineMs);
-    }
-    bool waitForReady(int times = 1) {
-        return waitFor([&] { return lines_.count("ready") >= times; }, kDeadlineMs);
-    }
-
-private:
-    QProcess process_;
-    QStringList lines_;
+    explicit VirtualMouse(const QProcessEnvironment& env, const QStringList& args = {})
+        : VirtualMouseProcess(QStringLiteral(VUX_VIRTUAL_MOUSE_PATH), env, args) {}
 };
 
 QString feature(const char* head) {
-    // The head bytes followed by zeros up to the feature length of 9.
-    QStringList bytes = QString::fromLatin1(head).split(' ');
-    while (bytes.size() < 9)
-        bytes << "00";
-    return "feature " + bytes.join(' ');
+    return vux::test::featureLine(head);
 }
 
 // The keys of one section, in file order.
@@ -104,14 +67,7 @@ protected:
         box.writeFile("config.ini", config);
     }
 
-    // Offscreen, and with no desktop whose pointer settings the run could change.
-    QProcessEnvironment environment() const {
-        QProcessEnvironment env = box.environment();
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "XDG_CURRENT_DESKTOP"})
-            env.remove(name);
-        return env;
-    }
+    QProcessEnvironment environment() const { return box.headlessEnvironment(); }
 };
 
 TEST_F(DeviceEndToEnd, FactoryProfileReachesTheMouseAndConfigIniAndUnplugEndsTheProgram) {

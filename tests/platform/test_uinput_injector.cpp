@@ -1,5 +1,7 @@
-// The uinput backend where /dev/uinput is writable: the virtual device appears
-// with its keys and buttons, and what is injected comes out of its event node.
+// The uinput backend where /dev/uinput is writable (as in the virtual machine
+// of scripts/kernel-test): the virtual device appears with its keys and
+// buttons, what is injected comes out of its event node, and the kernel
+// releases what a killed program held down.
 
 #include "platform/input/InputBackends.h"
 #include "platform/input/KeyMap.h"
@@ -9,12 +11,15 @@
 #include <fcntl.h>
 #include <linux/input.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -138,6 +143,78 @@ TEST(UinputInjector, LettersGoToTheKeysOfTheSessionLayout) {
     ASSERT_EQ(events.size(), 4u);
     EXPECT_EQ(events[1].code, KEY_Q);
     EXPECT_EQ(events[1].value, 1);
+}
+
+// The left button as the kernel's mouse multiplexer (/dev/input/mice, which
+// outlives every mouse) last reported it: 1 down, 0 up, -1 nothing within the
+// deadline. Packets are three bytes, bit 0 of the first the left button.
+int leftButtonOfMice(int fd, int want) {
+    int state = -1;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    for (;;) {
+        uint8_t packet[3];
+        while (read(fd, packet, sizeof packet) == static_cast<ssize_t>(sizeof packet))
+            state = packet[0] & 1;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (state == want || left.count() <= 0)
+            return state;
+        pollfd p{fd, POLLIN, 0};
+        poll(&p, 1, static_cast<int>(left.count()));
+    }
+}
+
+TEST(UinputInjector, AKilledProgramLeavesNoKeyDown) {
+    if (access("/dev/uinput", W_OK) != 0)
+        GTEST_SKIP() << "/dev/uinput is not writable here";
+    const int mice = open("/dev/input/mice", O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (mice < 0)
+        GTEST_SKIP() << "no /dev/input/mice here";
+    // A child holds Ctrl and the left button down on its device, says so, and
+    // is killed: the kernel destroys the device and releases what it held.
+    // Its own event node dies with it, so the release is seen where it goes on:
+    // in the multiplexer of all mice, which gets the button's release.
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(ready[0]);
+        auto injector = makeUinputInjector();
+        if (!injector)
+            _exit(1);
+        injector->keybdEvent(0x11, 0, 0);
+        injector->mouseEvent(kMouseLeftDown);
+        const char byte = 1;
+        if (write(ready[1], &byte, 1) != 1)
+            _exit(1);
+        for (;;)
+            pause();
+    }
+    close(ready[1]);
+    char byte = 0;
+    const bool childReady = read(ready[0], &byte, 1) == 1;
+    close(ready[0]);
+    const int fd = childReady ? waitForVirtualDevice() : -1;
+    // Held now, as the device itself says.
+    std::array<uint8_t, KEY_MAX / 8 + 1> keys{};
+    const bool keysRead = fd >= 0 && ioctl(fd, EVIOCGKEY(sizeof keys), keys.data()) >= 0;
+    auto held = [&](int code) { return (keys[code / 8] >> (code % 8)) & 1; };
+    const int buttonBefore = leftButtonOfMice(mice, 1);
+
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    const int buttonAfter = leftButtonOfMice(mice, 0);
+    if (fd >= 0)
+        close(fd);
+    close(mice);
+    ASSERT_TRUE(childReady);
+    ASSERT_TRUE(keysRead);
+    EXPECT_TRUE(held(KEY_LEFTCTRL));
+    EXPECT_TRUE(held(BTN_LEFT));
+    EXPECT_EQ(buttonBefore, 1);
+    EXPECT_EQ(buttonAfter, 0);
 }
 
 TEST(UinputInjector, UnavailableDeviceGivesNoInjector) {

@@ -75,6 +75,14 @@ QProcessEnvironment ProgramSandbox::environment() const {
     return env;
 }
 
+QProcessEnvironment ProgramSandbox::headlessEnvironment() const {
+    QProcessEnvironment env = environment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "XDG_CURRENT_DESKTOP"})
+        env.remove(name);
+    return env;
+}
+
 QProcess& ProgramSandbox::start(const QStringList& args, const QProcessEnvironment& env) {
     auto p = std::make_unique<QProcess>();
     p->setProcessEnvironment(env.isEmpty() ? environment() : env);

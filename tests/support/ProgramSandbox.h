@@ -34,6 +34,9 @@ public:
 
     // Environment for a process of the sandbox: its runtime folder, offscreen Qt.
     QProcessEnvironment environment() const;
+    // The same, offscreen, and with no desktop whose pointer settings the run
+    // could change.
+    QProcessEnvironment headlessEnvironment() const;
 
     // Starts a process of the program; owned by the sandbox, killed at the end.
     QProcess& start(const QStringList& args = {}, const QProcessEnvironment& env = {});

@@ -38,8 +38,10 @@ void vendorCollection(std::vector<uint8_t>& d, uint8_t pageLow, uint8_t reportId
 
 } // namespace
 
-std::vector<uint8_t> virtualMouseReportDescriptor(const VirtualMouseShape& shape) {
-    std::vector<uint8_t> d;
+std::vector<std::vector<uint8_t>>
+virtualMouseCollectionDescriptors(const VirtualMouseShape& shape) {
+    std::vector<std::vector<uint8_t>> collections(1);
+    std::vector<uint8_t>& d = collections.front();
     add(d, {0x05, 0x01, // Usage Page (Generic Desktop)
             0x09, 0x02, // Usage (Mouse)
             0xA1, 0x01, // Collection (Application)
@@ -66,9 +68,16 @@ std::vector<uint8_t> virtualMouseReportDescriptor(const VirtualMouseShape& shape
             0xC0,       //   End Collection
             0xC0});     // End Collection
     if (shape.withRead)
-        vendorCollection(d, 0x00, 6, shape.inputLength, 0x81);
+        vendorCollection(collections.emplace_back(), 0x00, 6, shape.inputLength, 0x81);
     if (shape.withWrite)
-        vendorCollection(d, 0x01, 7, shape.featureLength, 0xB1);
+        vendorCollection(collections.emplace_back(), 0x01, 7, shape.featureLength, 0xB1);
+    return collections;
+}
+
+std::vector<uint8_t> virtualMouseReportDescriptor(const VirtualMouseShape& shape) {
+    std::vector<uint8_t> d;
+    for (const std::vector<uint8_t>& collection : virtualMouseCollectionDescriptors(shape))
+        d.insert(d.end(), collection.begin(), collection.end());
     return d;
 }
 

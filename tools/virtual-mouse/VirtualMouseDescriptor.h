@@ -17,5 +17,8 @@ struct VirtualMouseShape {
 };
 
 std::vector<uint8_t> virtualMouseReportDescriptor(const VirtualMouseShape& shape);
+// The same collections one descriptor each, as a composite USB mouse presents
+// them one interface each: the standard mouse, then read, then write.
+std::vector<std::vector<uint8_t>> virtualMouseCollectionDescriptors(const VirtualMouseShape& shape);
 
 } // namespace vux::tools

@@ -1,8 +1,11 @@
 // virtual-mouse: plays the TESK mouse on a socket the program finds like the
-// real mouse, so the program runs without the hardware. Commands on standard
+// real mouse, so the program runs without the hardware; with --uhid it is a
+// HID device of the kernel instead (one node, or with --uhid-split one node
+// per collection, as a composite USB mouse), a hidraw device to any program. Commands on standard
 // input, one per line: press N, release N, click N, raw HEX..., unplug, plug,
 // quit. Every feature report received is written as one line "feature 07 10 …".
 
+#include "platform/hid/UhidMouse.h"
 #include "platform/hid/VirtualMouseServer.h"
 #include "tools/virtual-mouse/VirtualMouseDescriptor.h"
 #include "tools/virtual-mouse/VirtualMouseFirmware.h"
@@ -12,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -28,12 +32,14 @@ struct Options {
     bool withRead = true;
     bool withWrite = true;
     const char* logPath = nullptr;
+    enum class Transport { Socket, Uhid, UhidSplit } transport = Transport::Socket;
 };
 
 [[noreturn]] void usage(const char* program) {
     std::fprintf(
         stderr,
         "usage: %s [--input-length N] [--feature-length N] [--omit read|write] [--log FILE]\n"
+        "          [--uhid | --uhid-split]\n"
         "commands on stdin: press N | release N | click N | raw HEX... | unplug | plug | quit\n",
         program);
     std::exit(2);
@@ -51,6 +57,10 @@ Options parse(int argc, char** argv) {
     Options o;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
+        if (a == "--uhid" || a == "--uhid-split") {
+            o.transport = a == "--uhid" ? Options::Transport::Uhid : Options::Transport::UhidSplit;
+            continue;
+        }
         if (i + 1 >= argc)
             usage(argv[0]);
         const char* value = argv[++i];
@@ -70,9 +80,25 @@ Options parse(int argc, char** argv) {
     return o;
 }
 
+tools::VirtualMouseShape shapeOf(const Options& o) {
+    return {o.inputLength, o.featureLength, o.withRead, o.withWrite};
+}
+
 hid::virt::Description describe(const Options& o) {
-    const tools::VirtualMouseShape shape{o.inputLength, o.featureLength, o.withRead, o.withWrite};
-    return {kVendorId, kProductId, tools::virtualMouseReportDescriptor(shape)};
+    return {kVendorId, kProductId, tools::virtualMouseReportDescriptor(shapeOf(o))};
+}
+
+// As the kernel's device: one descriptor, or one per collection, the input
+// reports on the node of the read channel.
+std::unique_ptr<hid::UhidMouse> uhidMouse(const Options& o) {
+    const tools::VirtualMouseShape shape = shapeOf(o);
+    if (o.transport == Options::Transport::Uhid)
+        return std::make_unique<hid::UhidMouse>(
+            kVendorId, kProductId,
+            std::vector<std::vector<uint8_t>>{tools::virtualMouseReportDescriptor(shape)}, 0);
+    const std::size_t readIndex = o.withRead ? 1 : std::size_t(-1);
+    return std::make_unique<hid::UhidMouse>(
+        kVendorId, kProductId, tools::virtualMouseCollectionDescriptors(shape), readIndex);
 }
 
 std::string hexLine(const char* word, std::span<const uint8_t> bytes) {
@@ -100,15 +126,35 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    // The one transport in use: the socket, or the kernel's uhid devices.
     hid::virt::VirtualMouseServer server(describe(options));
+    std::unique_ptr<hid::UhidMouse> kernelMouse;
+    if (options.transport != Options::Transport::Socket)
+        kernelMouse = uhidMouse(options);
+    auto sendInput = [&](std::span<const uint8_t> report) {
+        kernelMouse ? kernelMouse->sendInput(report) : server.sendInput(report);
+    };
+    auto plug = [&] {
+        QString error;
+        if (kernelMouse ? kernelMouse->plug(&error) : server.plug()) {
+            if (kernelMouse)
+                for (const QString& node : kernelMouse->hidrawNodes())
+                    say(stdout, "hidraw " + node.toStdString());
+            say(stdout, "ready");
+            return true;
+        }
+        if (kernelMouse)
+            std::fprintf(stderr, "virtual-mouse: %s\n", qPrintable(error));
+        else
+            std::fprintf(stderr, "virtual-mouse: cannot create its socket in the runtime folder\n");
+        return false;
+    };
+    auto unplug = [&] { kernelMouse ? kernelMouse->unplug() : server.unplug(); };
+
     tools::VirtualMouseFirmware firmware(
-        options.inputLength,
-        [&server](const std::vector<uint8_t>& report) { server.sendInput(report); });
-    if (!server.plug()) {
-        std::fprintf(stderr, "virtual-mouse: cannot create its socket in the runtime folder\n");
+        options.inputLength, [&](const std::vector<uint8_t>& report) { sendInput(report); });
+    if (!plug())
         return 1;
-    }
-    say(stdout, "ready");
 
     auto onLine = [&](const std::string& line) {
         std::istringstream in(line);
@@ -127,12 +173,11 @@ int main(int argc, char** argv) {
             std::string word;
             while (in >> word)
                 report.push_back(static_cast<uint8_t>(std::strtoul(word.c_str(), nullptr, 16)));
-            server.sendInput(report);
+            sendInput(report);
         } else if (command == "unplug") {
-            server.unplug();
+            unplug();
         } else if (command == "plug") {
-            if (server.plug())
-                say(stdout, "ready");
+            plug();
         } else if (command == "quit") {
             return false;
         } else if (!command.empty()) {
@@ -144,8 +189,11 @@ int main(int argc, char** argv) {
         say(log, hexLine("feature", report));
         firmware.featureReport(report);
     };
-    server.serve(0, onLine, onFeature);
-    server.unplug();
+    if (kernelMouse)
+        kernelMouse->serve(0, onLine, onFeature);
+    else
+        server.serve(0, onLine, onFeature);
+    unplug();
     if (log != stdout)
         std::fclose(log);
     return 0;
