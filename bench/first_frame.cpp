@@ -5,16 +5,21 @@
 //
 // Then, each in a fresh process of this program, against a plain Qt window of
 // the same size as baseline: the time from the start of main() to the first
-// frame, and the resident memory once all three pages have been shown.
+// frame, and the resident memory once all three pages have been shown and the
+// menus opened.
 // Usage: first_frame <program folder holding skins/> [runs]
 #include "app/AppState.h"
 #include "app/MainDialog.h"
 #include "app/Startup.h"
 #include "bench/Report.h"
+#include "settings/ProfileSettings.h"
+#include "ui/FunctionMenus.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QProcess>
 
@@ -75,9 +80,29 @@ void clickMainRow(vux::CVUX_GMouseDlg& dialog, int row) {
     QCoreApplication::processEvents();
 }
 
-// Where opening the function menus of the main page belongs once they exist,
-// so that their windows count in the resident memory.
-void openFunctionMenus(vux::CVUX_GMouseDlg&) {}
+// Opens the function menu of button 4 and each of its sub menus, then the
+// owner-drawn context and tray menus, so that their windows count in the
+// resident memory.
+void openFunctionMenus(vux::AppState& state, vux::CVUX_GMouseDlg& dialog) {
+    clickMainRow(dialog, 28); // the label of button 4
+    if (auto* menu = qobject_cast<QWidget*>(state.menus.menuDlg.data())) {
+        const int band = menu->height() / 10;
+        for (int category = 7; category <= 10; ++category) {
+            const QPointF at(menu->width() / 2.0, band * (category - 1) + band / 2.0);
+            QMouseEvent move(QEvent::MouseMove, at, menu->mapToGlobal(at), Qt::NoButton,
+                             Qt::NoButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(menu, &move);
+            QCoreApplication::processEvents();
+        }
+    }
+    vux::closeFunctionMenus(state);
+    for (QMenu* popup : {dialog.menus().contextMenu.popup(), dialog.menus().trayMenu.popup()}) {
+        popup->popup(dialog.mapToGlobal(QPoint(40, 40)));
+        QCoreApplication::processEvents();
+        popup->hide();
+    }
+    QCoreApplication::processEvents();
+}
 
 // One fresh process: main() to first frame, then every page visited. Prints
 // "<milliseconds> <resident kB>".
@@ -99,6 +124,9 @@ int coldChild(const QString& folder, bool baseline, const QElapsedTimer& sinceSt
     vux::setProgramFolder(state, folder);
     state.shell.isEnglish = 1;
     state.shell.currentProfile = 1;
+    // The factory buttons: a menu over a profile without a left click would
+    // open the left-button warning first.
+    vux::setFactoryProfile(state);
     TimedDialog dialog(state);
     dialog.setWindowTitle(vux::windowTitleFor(true));
     dialog.view().loadSkinLayouts();
@@ -109,7 +137,8 @@ int coldChild(const QString& folder, bool baseline, const QElapsedTimer& sinceSt
     dialog.show();
     waitPainted(dialog.painted);
     firstFrame = sinceStart.nsecsElapsed() / 1e6;
-    openFunctionMenus(dialog);
+    dialog.loadMenus(true);
+    openFunctionMenus(state, dialog);
     for (int tab : {10, 11, 9}) // the macro page, the DPI/light page, back to the main page
         clickMainRow(dialog, tab);
     std::printf("%.3f %ld\n", firstFrame, residentKb());
@@ -222,11 +251,11 @@ int main(int argc, char** argv) {
     }
     std::printf("fresh process, main() to first frame: %.1f ms (plain Qt window %.1f ms)\n",
                 ours.ms, plain.ms);
-    std::printf("resident memory after all three pages: %.0f kB (plain Qt window %.0f kB)\n",
+    std::printf("resident memory after all three pages and the menus: %.0f kB (plain Qt window %.0f kB)\n",
                 ours.kb, plain.kb);
     vux::bench::figure("start to first frame (baseline: a plain Qt window)", ours.ms, plain.ms,
                        "ms");
-    vux::bench::figure("resident memory after all three pages (baseline: a plain Qt window)",
+    vux::bench::figure("resident memory after all three pages and the menus (baseline: a plain Qt window)",
                        ours.kb / 1024, plain.kb / 1024, "MB");
     return 0;
 }
