@@ -251,11 +251,13 @@ int main(int argc, char** argv) {
     }
     std::printf("fresh process, main() to first frame: %.1f ms (plain Qt window %.1f ms)\n",
                 ours.ms, plain.ms);
-    std::printf("resident memory after all three pages and the menus: %.0f kB (plain Qt window %.0f kB)\n",
-                ours.kb, plain.kb);
+    std::printf(
+        "resident memory after all three pages and the menus: %.0f kB (plain Qt window %.0f kB)\n",
+        ours.kb, plain.kb);
     vux::bench::figure("start to first frame (baseline: a plain Qt window)", ours.ms, plain.ms,
                        "ms");
-    vux::bench::figure("resident memory after all three pages and the menus (baseline: a plain Qt window)",
-                       ours.kb / 1024, plain.kb / 1024, "MB");
+    vux::bench::figure(
+        "resident memory after all three pages and the menus (baseline: a plain Qt window)",
+        ours.kb / 1024, plain.kb / 1024, "MB");
     return 0;
 }

@@ -259,6 +259,28 @@ TEST_F(Dialog, TheWindowManagersCloseRunsTheCloseSequence) {
     EXPECT_EQ(desktop.speedsSet, std::vector<int>{10});
 }
 
+// Enter and Escape (down or up, with Alt or without) and F10 never close the
+// window, hide it or reach a default button.
+TEST_F(Dialog, EnterEscapeAndF10NeverActOnTheWindow) {
+    for (int key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape, Qt::Key_F10}) {
+        for (Qt::KeyboardModifiers mods :
+             {Qt::KeyboardModifiers(Qt::NoModifier), Qt::KeyboardModifiers(Qt::AltModifier)}) {
+            SCOPED_TRACE(key);
+            QKeyEvent down(QEvent::KeyPress, key, mods);
+            QKeyEvent up(QEvent::KeyRelease, key, mods);
+            QApplication::sendEvent(dialog.get(), &down);
+            QApplication::sendEvent(dialog.get(), &up);
+            QApplication::processEvents();
+            EXPECT_TRUE(dialog->isVisible());
+            EXPECT_FALSE(dialog->isMinimized());
+            EXPECT_FALSE(dialog->closed());
+            EXPECT_EQ(closes, 0);
+            EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+            EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        }
+    }
+}
+
 TEST_F(Dialog, TrayMenuFollowsTheLanguage) {
     EXPECT_EQ(trayTexts(), (QStringList{"Pencereyi Goster=32801", "Çıkış=32800"}));
     dialog->switchToChinese();
