@@ -15,9 +15,9 @@
 #include "platform/input/InputBackends.h"
 #include "platform/process/InstanceLock.h"
 #include "platform/process/ProgramPath.h"
+#include "platform/process/RealtimeScheduling.h"
 #include "platform/process/TerminationSignals.h"
 #include "platform/process/UserFiles.h"
-#include "platform/process/RealtimeScheduling.h"
 #include "platform/shell/ScreenSaver.h"
 #include "platform/shell/SpawnLauncher.h"
 

@@ -157,10 +157,12 @@ int main(int argc, char** argv) {
     for (int load = 0; load < 2; ++load) {
         const Row& normal = rows[load][0];
         const Row& rt = rows[load][1];
-        const char* interval = load ? "macro interval error p99 under CPU load (baseline: normal priority)"
-                                    : "macro interval error p99, idle (baseline: normal priority)";
-        const char* latency = load ? "press to injection p99 under CPU load (baseline: normal priority)"
-                                   : "press to injection p99, idle (baseline: normal priority)";
+        const char* interval =
+            load ? "macro interval error p99 under CPU load (baseline: normal priority)"
+                 : "macro interval error p99, idle (baseline: normal priority)";
+        const char* latency =
+            load ? "press to injection p99 under CPU load (baseline: normal priority)"
+                 : "press to injection p99, idle (baseline: normal priority)";
         vux::bench::figure(interval, rt.playback.p99, normal.playback.p99, "us");
         vux::bench::figure(latency, rt.latency.p99, normal.latency.p99, "us");
         std::printf("%s ratio normal/real-time: interval error p99 %.1fx, latency p99 %.1fx\n",

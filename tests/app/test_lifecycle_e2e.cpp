@@ -30,7 +30,7 @@ using test::runCommand;
 // The first visible window whose title is exactly title, waiting up to timeoutMs.
 QString visibleWindow(const QString& title, int timeoutMs = 30000) {
     return runCommand("xdotool", {"search", "--sync", "--onlyvisible", "--name", "^" + title + "$"},
-               timeoutMs)
+                      timeoutMs)
         .section('\n', 0, 0);
 }
 
@@ -136,12 +136,13 @@ protected:
         runCommand("xdotool", {"mousemove", "--sync", "--window", window, x, y});
         // A second small move, so the window sees the pointer over the row.
         runCommand("xdotool",
-            {"mousemove", "--window", window, QString::number(r.x + r.width / 2 + 1), y});
+                   {"mousemove", "--window", window, QString::number(r.x + r.width / 2 + 1), y});
         runCommand("xdotool", {"click", "1"});
     }
 
     bool windowShown() {
-        return !runCommand("xdotool", {"search", "--onlyvisible", "--name", "^" + kEnglishTitle + "$"})
+        return !runCommand("xdotool",
+                           {"search", "--onlyvisible", "--name", "^" + kEnglishTitle + "$"})
                     .isEmpty();
     }
 
@@ -160,7 +161,8 @@ protected:
         ASSERT_TRUE(gone) << "the file dialog stays";
     }
     bool windowShownNamed(const QString& title) {
-        return !runCommand("xdotool", {"search", "--onlyvisible", "--name", "^" + title + "$"}).isEmpty();
+        return !runCommand("xdotool", {"search", "--onlyvisible", "--name", "^" + title + "$"})
+                    .isEmpty();
     }
 
     void expectClosedWithNotice(std::size_t from) {
@@ -211,8 +213,9 @@ TEST_F(LifecycleX11, HiddenInTheTrayRestoredBySecondStartAndEndedFromTheTrayMenu
     const QString pid = QString::number(program->processId());
     ASSERT_TRUE(test::waitFor(
         [&] {
-            return runCommand("xdotool", {"search", "--onlyvisible", "--pid", pid}).split('\n').size() >=
-                   2;
+            return runCommand("xdotool", {"search", "--onlyvisible", "--pid", pid})
+                       .split('\n')
+                       .size() >= 2;
         },
         20000))
         << "no tray menu";

@@ -216,8 +216,8 @@ protected:
 
     void writeConfig() {
         std::string ini = "[Init]\r\nCurConfig=1\r\nVER_SEL=1\r\n[Config1]\r\n";
-        const int keys[8] = {1, 2, 33, 31, 41 + macroIndex, 41 + repeatIndex, 41 + holdingIndex,
-                             41 + typeIndex};
+        const int keys[8] = {
+            1, 2, 33, 31, 41 + macroIndex, 41 + repeatIndex, 41 + holdingIndex, 41 + typeIndex};
         for (int i = 0; i < 8; ++i)
             ini += "K" + std::to_string(i + 1) + "=" + std::to_string(keys[i]) + "\r\n";
         ini += "WHEEL_STATUS=0\r\nMACRO_MODE2=0\r\nDPI_LEVEL=1\r\nDPI_SET1=0\r\nDPI_SET2=1\r\nDPI_"

@@ -85,9 +85,10 @@ protected:
 
         const QString title = english ? QStringLiteral("TESK GAMING MOUSE")
                                       : QStringLiteral("Vand Rox宏编程游戏鼠标驱动");
-        window = runCommand("xdotool", {"search", "--sync", "--onlyvisible", "--name", "^" + title + "$"},
-                     30000)
-                     .section('\n', 0, 0);
+        window =
+            runCommand("xdotool",
+                       {"search", "--sync", "--onlyvisible", "--name", "^" + title + "$"}, 30000)
+                .section('\n', 0, 0);
         ASSERT_FALSE(window.isEmpty()) << "no visible window titled " << title.toStdString();
         EXPECT_EQ(runCommand("xdotool", {"getwindowname", window}), title);
     }
@@ -132,7 +133,7 @@ protected:
         // A second small move, so the window sees the pointer over the row
         // even if it arrived there before the window took input.
         runCommand("xdotool",
-            {"mousemove", "--window", window, QString::number(r.x + r.width / 2 + 1), y});
+                   {"mousemove", "--window", window, QString::number(r.x + r.width / 2 + 1), y});
         runCommand("xdotool", {"click", "1"});
     }
 };
@@ -225,11 +226,11 @@ TEST_F(MainWindowX11, OnAScaledScreenTheMenuOpensUnderItsLabel) {
     const SkinRect label = layout(true).mainRects[26];
     const QRect main = windowGeometry(window);
     runCommand("xdotool", {"mousemove", "--sync", "--window", window,
-                    QString::number(2 * (label.x + label.width / 2)),
-                    QString::number(2 * (label.y + label.height / 2))});
-    runCommand("xdotool",
-        {"mousemove", "--window", window, QString::number(2 * (label.x + label.width / 2) + 1),
-         QString::number(2 * (label.y + label.height / 2))});
+                           QString::number(2 * (label.x + label.width / 2)),
+                           QString::number(2 * (label.y + label.height / 2))});
+    runCommand("xdotool", {"mousemove", "--window", window,
+                           QString::number(2 * (label.x + label.width / 2) + 1),
+                           QString::number(2 * (label.y + label.height / 2))});
     runCommand("xdotool", {"click", "1"});
     const QString menuId = findWindow("MainMenuDlg");
     ASSERT_FALSE(menuId.isEmpty());
@@ -302,7 +303,8 @@ TEST_F(MainWindowX11, MissingLayoutFilesAreToldOnceThenTheProgramEnds) {
     int boxes = 0;
     while (program->state() != QProcess::NotRunning && boxes < 20) {
         const QString id =
-            runCommand("xdotool", {"search", "--sync", "--onlyvisible", "--name", "^VUX_GMouse$"}, 8000)
+            runCommand("xdotool", {"search", "--sync", "--onlyvisible", "--name", "^VUX_GMouse$"},
+                       8000)
                 .section('\n', 0, 0);
         if (id.isEmpty())
             break;
@@ -311,7 +313,8 @@ TEST_F(MainWindowX11, MissingLayoutFilesAreToldOnceThenTheProgramEnds) {
         // The next box, if any, replaces this one; wait until this one is gone.
         QDeadlineTimer gone(10000);
         while (!gone.hasExpired() &&
-               runCommand("xdotool", {"search", "--onlyvisible", "--name", "^VUX_GMouse$"}).contains(id))
+               runCommand("xdotool", {"search", "--onlyvisible", "--name", "^VUX_GMouse$"})
+                   .contains(id))
             program->waitForFinished(100);
     }
     EXPECT_TRUE(program->waitForFinished(20000)) << "the program closes";
