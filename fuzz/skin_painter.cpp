@@ -22,6 +22,9 @@ QGuiApplication& guiApp() {
     static int argc = 1;
     static char name[] = "skin_painter";
     static char* argv[] = {name, nullptr};
+    // Painted off screen: no display is needed, nor wanted.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     static QGuiApplication app(argc, argv);
     return app;
 }
