@@ -2,10 +2,13 @@
 // (uhid): found through udev and hidraw, in both shapes a mouse presents its
 // collections in (all on one node, or one interface each). Runs where
 // /dev/uhid is usable, as in the virtual machine of scripts/kernel-test.
+#include "device/Discovery.h"
+#include "tests/support/OtherUser.h"
 #include "tests/support/ProgramSandbox.h"
 #include "tests/support/VirtualMouseProcess.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 
@@ -127,6 +130,55 @@ TEST_P(ProgramWithKernelMouse, AMousePluggedInDuringThePlugInMessageIsNotTaken) 
     roundTrip();
     EXPECT_TRUE(mouse.features().isEmpty());
     EXPECT_EQ(program.state(), QProcess::Running);
+}
+
+// A user the mouse's nodes do not open to (here nobody: without a seat the
+// nodes stay root's) is told at once what is wrong and which command of the
+// README mends it, instead of a mouse that blinks and does nothing.
+TEST_P(ProgramWithKernelMouse, AUserWithoutAccessIsToldTheCommandOfTheReadme) {
+    if (!vux::test::canBecomeOtherUser())
+        GTEST_SKIP() << "only root can start the program as another user";
+    KernelMouse mouse(environment(), GetParam());
+    ASSERT_TRUE(mouse.waitForReady()) << mouse.errors().toStdString();
+    settleUdev();
+    const QStringList nodes = mouse.hidrawNodes();
+    ASSERT_FALSE(nodes.isEmpty());
+    for (const QString& node : nodes) {
+        const QByteArray path = QFile::encodeName(node);
+        if (vux::test::runAsNobody([&] { return access(path.constData(), R_OK) == 0; }))
+            GTEST_SKIP() << node.toStdString() << " opens to every user here";
+    }
+
+    vux::test::giveToNobody(box.folder());
+    vux::test::giveToNobody(box.runtimeFolder());
+    QProcessEnvironment env = environment();
+    env.insert("HOME", box.folder());
+    QProcess program;
+    QString errors;
+    QObject::connect(&program, &QProcess::readyReadStandardError,
+                     [&] { errors += QString::fromLocal8Bit(program.readAllStandardError()); });
+    program.setProcessEnvironment(env);
+    program.setWorkingDirectory(QDir::rootPath());
+    vux::test::startAsNobody(program);
+    program.start(box.programPath());
+
+    const QString command = QLatin1String(vux::kUdevRuleCommand);
+    const bool told =
+        waitFor([&] { return errors.contains(command) || program.state() == QProcess::NotRunning; },
+                kDeadlineMs);
+    // Its message box waits for OK meanwhile; no answer is needed here.
+    const bool stillRunning = program.state() == QProcess::Running;
+    program.kill();
+    program.waitForFinished(kDeadlineMs);
+    ASSERT_TRUE(told) << errors.toStdString();
+    EXPECT_TRUE(stillRunning) << errors.toStdString();
+    const qsizetype start = errors.indexOf("VUX_GMouse: The mouse was found");
+    ASSERT_GE(start, 0) << errors.toStdString();
+    const QString message = errors.mid(start);
+    EXPECT_TRUE(message.section('\n', 0, 0).contains("permission denied")) << errors.toStdString();
+    EXPECT_TRUE(message.contains(command)) << errors.toStdString();
+    // Nothing reached the mouse.
+    EXPECT_TRUE(mouse.features().isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, ProgramWithKernelMouse,

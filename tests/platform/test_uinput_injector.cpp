@@ -1,8 +1,9 @@
 // The uinput backend where /dev/uinput is writable (as in the virtual machine
 // of scripts/kernel-test): the virtual device appears with its keys and
-// buttons, what is injected comes out of its event node, and the kernel
-// releases what a killed program held down.
+// buttons, what is injected comes out of its event node, a stopped macro
+// leaves nothing down, and the kernel releases what a killed program held down.
 
+#include "engine/MacroPlayer.h"
 #include "platform/input/InputBackends.h"
 #include "platform/input/KeyMap.h"
 #include "platform/input/SessionLayout.h"
@@ -15,6 +16,8 @@
 #include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include "tests/engine/FakeClock.h"
 
 #include <gtest/gtest.h>
 
@@ -145,6 +148,78 @@ TEST(UinputInjector, LettersGoToTheKeysOfTheSessionLayout) {
     EXPECT_EQ(events[1].value, 1);
 }
 
+// Whether the device's own key state has code down.
+bool isDown(const std::array<uint8_t, KEY_MAX / 8 + 1>& keys, int code) {
+    return (keys[static_cast<size_t>(code / 8)] >> (code % 8)) & 1;
+}
+
+std::array<uint8_t, KEY_MAX / 8 + 1> keyState(int fd) {
+    std::array<uint8_t, KEY_MAX / 8 + 1> keys{};
+    ioctl(fd, EVIOCGKEY(sizeof keys), keys.data());
+    return keys;
+}
+
+TEST(UinputInjector, AStoppedMacroLeavesNoKeyDownReleasingTheLastPressedFirst) {
+    if (access("/dev/uinput", W_OK) != 0)
+        GTEST_SKIP() << "/dev/uinput is not writable here";
+    auto injector = makeUinputInjector();
+    ASSERT_NE(injector, nullptr);
+    // Two readers: asking for the key state drops the key events queued for
+    // the asker, so the events go to one and the questions to the other.
+    const int fd = waitForVirtualDevice();
+    const int state = fd >= 0 ? openVirtualDevice() : -1;
+    if (state < 0) {
+        if (fd >= 0)
+            close(fd);
+        GTEST_SKIP() << "the virtual device's event node is not readable here";
+    }
+
+    // Ctrl, Tab typed, Shift, the left button, then a long wait that a stop
+    // request (the second press of the mouse's button) cuts short.
+    MacroSlot macro{};
+    const std::pair<uint8_t, uint8_t> steps[] = {{0x11, kActionDown},
+                                                 {0x09, kActionDown},
+                                                 {0x09, kActionUp},
+                                                 {0x10, kActionDown},
+                                                 {kKeyMouseLeft, kActionDown},
+                                                 {kKeyMouseLeft, kActionUp},
+                                                 {0x10, kActionUp},
+                                                 {0x11, kActionUp}};
+    for (const auto& [key, action] : steps) {
+        macro.events[macro.eventCount] = {key, action};
+        macro.delays[macro.eventCount++] = 10;
+    }
+    macro.delays[4] = 60000;
+
+    test::FakeClock clock;
+    Relaxed<int32_t> stopRequest;
+    std::array<uint8_t, KEY_MAX / 8 + 1> heldDuringWait{};
+    clock.setHook([&](int sleep) {
+        if (sleep == 4) {
+            heldDuringWait = keyState(state);
+            stopRequest = 1;
+        }
+    });
+    playMacroSlot(macro, false, PlaybackContext{*injector, clock, stopRequest, {}});
+
+    const auto afterStop = keyState(state);
+    const auto events = readKeyEvents(fd, 8);
+    close(state);
+    close(fd);
+    for (int code : {KEY_LEFTCTRL, KEY_LEFTSHIFT, BTN_LEFT})
+        EXPECT_TRUE(isDown(heldDuringWait, code)) << code << " was not down during the wait";
+    for (size_t byte = 0; byte < afterStop.size(); ++byte)
+        EXPECT_EQ(afterStop[byte], 0) << "still down: a code from " << byte * 8;
+    const std::pair<int, int> expected[] = {{KEY_LEFTCTRL, 1},  {KEY_TAB, 1},     {KEY_TAB, 0},
+                                            {KEY_LEFTSHIFT, 1}, {BTN_LEFT, 1},    {BTN_LEFT, 0},
+                                            {KEY_LEFTSHIFT, 0}, {KEY_LEFTCTRL, 0}};
+    ASSERT_EQ(events.size(), 8u);
+    for (size_t i = 0; i < 8; ++i) {
+        EXPECT_EQ(events[i].code, expected[i].first) << i;
+        EXPECT_EQ(events[i].value, expected[i].second) << i;
+    }
+}
+
 // The left button as the kernel's mouse multiplexer (/dev/input/mice, which
 // outlives every mouse) last reported it: 1 down, 0 up, -1 nothing within the
 // deadline. Packets are three bytes, bit 0 of the first the left button.
@@ -199,7 +274,7 @@ TEST(UinputInjector, AKilledProgramLeavesNoKeyDown) {
     // Held now, as the device itself says.
     std::array<uint8_t, KEY_MAX / 8 + 1> keys{};
     const bool keysRead = fd >= 0 && ioctl(fd, EVIOCGKEY(sizeof keys), keys.data()) >= 0;
-    auto held = [&](int code) { return (keys[code / 8] >> (code % 8)) & 1; };
+    auto held = [&](int code) { return isDown(keys, code); };
     const int buttonBefore = leftButtonOfMice(mice, 1);
 
     kill(child, SIGKILL);

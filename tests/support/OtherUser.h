@@ -2,11 +2,13 @@
 // Runs a piece of a test as another, unprivileged user, for the checks that
 // permission bits and owners only make for someone who is not root. As root
 // the piece runs in a forked child that has dropped to "nobody"; as anyone
-// else there is no second user to become, and the caller skips.
+// else there is no second user to become, and the caller skips. A program can
+// be started as nobody too.
 
 #include <QByteArray>
 #include <QDirIterator>
 #include <QFile>
+#include <QProcess>
 #include <QString>
 
 #include <functional>
@@ -33,6 +35,20 @@ inline void giveToNobody(const QString& folder) {
         ::lchown(QFile::encodeName(it.next()).constData(), kNobody, kNobody);
 }
 
+// Drops the rights of this process to nobody's; false when it could not.
+inline bool becomeNobody() {
+    return ::setgroups(0, nullptr) == 0 && ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0;
+}
+
+// Makes process start its program as nobody; a child that cannot drop its
+// rights ends with 126 before the program runs.
+inline void startAsNobody(QProcess& process) {
+    process.setChildProcessModifier([] {
+        if (!becomeNobody())
+            ::_exit(126);
+    });
+}
+
 // The result of body run as nobody in a child process; false when the child
 // could not drop its rights or ended abnormally.
 inline bool runAsNobody(const std::function<bool()>& body) {
@@ -40,7 +56,7 @@ inline bool runAsNobody(const std::function<bool()>& body) {
     if (child < 0)
         return false;
     if (child == 0) {
-        if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)
+        if (!becomeNobody())
             ::_exit(2);
         ::_exit(body() ? 0 : 1);
     }
