@@ -45,9 +45,12 @@ void TrayIcon::add(const QIcon& icon, const QString& tip) {
                         onMenuRequest(QCursor::pos());
                 });
     }
-    icon_->setIcon(icon);
+    // An icon already shown stays as it is: showing it again re-docks it.
     icon_->setToolTip(tip);
-    icon_->show();
+    if (!icon_->isVisible()) {
+        icon_->setIcon(icon);
+        icon_->show();
+    }
     present_ = true;
 }
 

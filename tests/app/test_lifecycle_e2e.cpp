@@ -218,7 +218,8 @@ TEST_F(LifecycleX11, HiddenInTheTrayRestoredBySecondStartAndEndedFromTheTrayMenu
                        .size() >= 2;
         },
         20000))
-        << "no tray menu";
+        << "no tray menu; window shown: " << windowShown() << " windows: "
+        << runCommand("xdotool", {"search", "--onlyvisible", "--pid", pid}).toStdString();
     runCommand("xdotool", {"key", "Down", "Down", "Return"});
     expectClosedWithNotice(from);
     EXPECT_TRUE(tray->waitFor("undocked", 20000)) << "the tray icon stays";
