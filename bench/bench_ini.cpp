@@ -1,6 +1,6 @@
 // INI engine costs, each next to a baseline in the same run:
 // - reading one key vs only reading the file's bytes (the parse overhead),
-//   for a config.ini-sized file and for a 50 MB file;
+//   for a config.ini-sized file and for a 15 MB file (the largest one read);
 // - writing one key vs a batch of a whole profile (23 keys): what storing a
 //   profile as one replacement costs against a single key write.
 #include "bench/GoogleBenchMain.h"
@@ -35,9 +35,9 @@ std::string configSizedFile() {
     return text;
 }
 
-// 50 MB; 1 MB in a short run.
+// 15 MB, just under the largest file the program reads; 1 MB in a short run.
 std::string largeFile() {
-    const std::size_t size = vux::bench::runLength(50u << 20, 1u << 20);
+    const std::size_t size = vux::bench::runLength(15u << 20, 1u << 20);
     std::string text;
     text.reserve(size + 4096);
     for (int i = 0; text.size() < size; ++i)
@@ -72,7 +72,7 @@ void BM_ReadKey_ConfigSized(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadKey_ConfigSized);
 
-void BM_FileBytesOnly_50MB(benchmark::State& state) {
+void BM_FileBytesOnly_15MB(benchmark::State& state) {
     Fixture f(largeFile());
     for (auto _ : state) {
         QFile file(f.path);
@@ -80,14 +80,14 @@ void BM_FileBytesOnly_50MB(benchmark::State& state) {
         benchmark::DoNotOptimize(file.readAll());
     }
 }
-BENCHMARK(BM_FileBytesOnly_50MB)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FileBytesOnly_15MB)->Unit(benchmark::kMillisecond);
 
-void BM_ReadKey_50MB(benchmark::State& state) {
+void BM_ReadKey_15MB(benchmark::State& state) {
     Fixture f(largeFile());
     for (auto _ : state)
         benchmark::DoNotOptimize(vux::ini::readString(f.path, "config6", "fire_time", 5));
 }
-BENCHMARK(BM_ReadKey_50MB)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadKey_15MB)->Unit(benchmark::kMillisecond);
 
 void BM_WriteOneKey_ConfigSized(benchmark::State& state) {
     Fixture f(configSizedFile());
@@ -128,8 +128,8 @@ int main(int argc, char** argv) {
         argc, argv,
         {{"config.ini: read one key (baseline: the file's bytes only)", "BM_ReadKey_ConfigSized",
           "BM_FileBytesOnly_ConfigSized"},
-         {"50 MB INI: read one key (baseline: the file's bytes only)", "BM_ReadKey_50MB",
-          "BM_FileBytesOnly_50MB"},
+         {"15 MB INI: read one key (baseline: the file's bytes only)", "BM_ReadKey_15MB",
+          "BM_FileBytesOnly_15MB"},
          {"config.ini: store a profile (baseline: key by key)", "BM_WriteProfileBatch_ConfigSized",
           "BM_WriteProfileKeyByKey_ConfigSized"}});
 }
