@@ -3,6 +3,7 @@
 // by SIGTERM, switched between languages, and moving profiles through files.
 // The virtual mouse shows what reaches the mouse.
 #include "platform/ini/IniFile.h"
+#include "tests/support/CoreApp.h"
 #include "tests/support/ProcessLines.h"
 #include "tests/support/ProgramSandbox.h"
 #include "ui/SkinLayout.h"
@@ -53,10 +54,7 @@ const QStringList kProfileKeys{
 
 class LifecycleX11 : public ::testing::Test {
 protected:
-    int argc = 1;
-    char arg0[8] = "test";
-    char* argv[2] = {arg0, nullptr};
-    QCoreApplication app{argc, argv};
+    vux::test::CoreApp qt;
     std::unique_ptr<ProgramSandbox> box;
     std::vector<std::unique_ptr<QProcess>> helpers;
     QProcess* mouseProcess = nullptr;

@@ -1,4 +1,5 @@
 // The real program, started from a private copy of itself.
+#include "tests/support/CoreApp.h"
 #include "tests/support/ProgramSandbox.h"
 
 #include <QCoreApplication>
@@ -19,10 +20,7 @@ QString programUnderTest() {
 
 class Program : public ::testing::Test {
 protected:
-    int argc = 1;
-    char arg0[8] = "test";
-    char* argv[2] = {arg0, nullptr};
-    QCoreApplication app{argc, argv};
+    vux::test::CoreApp qt;
 };
 
 TEST_F(Program, SecondStartRestoresTheFirstAndEndsWithStatusZero) {

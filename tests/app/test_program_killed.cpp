@@ -3,6 +3,7 @@
 // start (the applied profile, "Config6") and at each DPI change (the level of
 // the current profile). After every kill each section of config.ini holds its
 // old content or its complete new one.
+#include "tests/support/CoreApp.h"
 #include "tests/support/ProcessLines.h"
 #include "tests/support/ProgramSandbox.h"
 
@@ -52,10 +53,7 @@ QStringList withoutDpiLevel(QStringList lines) {
 
 class ProgramKilled : public ::testing::Test {
 protected:
-    int argc = 1;
-    char arg0[8] = "test";
-    char* argv[2] = {arg0, nullptr};
-    QCoreApplication app{argc, argv};
+    vux::test::CoreApp qt;
     ProgramSandbox box{QStringLiteral(VUX_PROGRAM_PATH)};
     QProcess mouse;
     std::unique_ptr<ProcessLines> mouseLines;

@@ -1,6 +1,7 @@
 // The real program against the real virtual mouse: what reaches the mouse and
 // config.ini, the hand-over acknowledgement, removal, and a mouse that shows up
 // only while the plug-in message is open.
+#include "tests/support/CoreApp.h"
 #include "tests/support/ProgramSandbox.h"
 #include "tests/support/VirtualMouseProcess.h"
 
@@ -47,10 +48,7 @@ QStringList sectionKeys(const QByteArray& ini, const QString& section) {
 
 class DeviceEndToEnd : public ::testing::Test {
 protected:
-    int argc = 1;
-    char arg0[8] = "test";
-    char* argv[2] = {arg0, nullptr};
-    QCoreApplication app{argc, argv};
+    vux::test::CoreApp qt;
     ProgramSandbox box{QStringLiteral(VUX_PROGRAM_PATH)};
 
     void SetUp() override {

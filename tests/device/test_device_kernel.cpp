@@ -3,6 +3,7 @@
 // collections in (all on one node, or one interface each). Runs where
 // /dev/uhid is usable, as in the virtual machine of scripts/kernel-test.
 #include "device/Discovery.h"
+#include "tests/support/CoreApp.h"
 #include "tests/support/OtherUser.h"
 #include "tests/support/ProgramSandbox.h"
 #include "tests/support/VirtualMouseProcess.h"
@@ -40,10 +41,7 @@ void settleUdev() {
 
 class ProgramWithKernelMouse : public ::testing::TestWithParam<const char*> {
 protected:
-    int argc = 1;
-    char arg0[8] = "test";
-    char* argv[2] = {arg0, nullptr};
-    QCoreApplication app{argc, argv};
+    vux::test::CoreApp qt;
     ProgramSandbox box{QStringLiteral(VUX_PROGRAM_PATH)};
 
     void SetUp() override {

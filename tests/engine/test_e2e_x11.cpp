@@ -5,6 +5,7 @@
 #include "engine/MacroPlayer.h"
 #include "macros/MacroFile.h"
 #include "platform/input/KeyMap.h"
+#include "tests/support/CoreApp.h"
 #include "tests/support/ProcessLines.h"
 #include "tests/support/ProgramSandbox.h"
 
@@ -248,10 +249,7 @@ protected:
         return eventsSince(from, count, 20000);
     }
 
-    int argc = 1;
-    char arg0[8] = "test";
-    char* argv[2] = {arg0, nullptr};
-    QCoreApplication app{argc, argv};
+    vux::test::CoreApp qt;
     std::unique_ptr<ProgramSandbox> box;
     std::vector<std::unique_ptr<QProcess>> helpers;
     QProcess* watch = nullptr;

@@ -5,6 +5,7 @@
 
 #include "platform/shell/ScreenSaver.h"
 #include "platform/shell/SpawnLauncher.h"
+#include "tests/support/CoreApp.h"
 #include "tests/support/PrivateBus.h"
 
 #include <QCoreApplication>
@@ -229,10 +230,7 @@ public slots:
 
 class ScreenLockTest : public HostActionsTest {
 protected:
-    int argc = 1;
-    char arg0[8] = "test";
-    char* argv[2] = {arg0, nullptr};
-    QCoreApplication app{argc, argv};
+    vux::test::CoreApp qt;
 };
 
 TEST_F(ScreenLockTest, TheSessionsScreenSaverLocksBeforeAnyProgramRuns) {

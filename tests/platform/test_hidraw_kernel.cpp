@@ -3,6 +3,7 @@
 // collection. Runs where /dev/uhid is usable, as in the virtual machine of
 // scripts/kernel-test.
 #include "platform/hid/HidrawBackend.h"
+#include "tests/support/CoreApp.h"
 #include "tests/support/VirtualMouseProcess.h"
 
 #include <QCoreApplication>
@@ -38,10 +39,7 @@ void PrintTo(const Shape& shape, std::ostream* out) {
 
 class HidrawKernel : public ::testing::TestWithParam<Shape> {
 protected:
-    int argc = 1;
-    char arg0[8] = "test";
-    char* argv[2] = {arg0, nullptr};
-    QCoreApplication app{argc, argv};
+    vux::test::CoreApp qt;
     HidrawBackend backend;
 
     void SetUp() override {

@@ -1,5 +1,6 @@
 // The KWin input-device backend against a fake KWin on a bus of the test's own.
 #include "platform/desktop/DesktopBackends.h"
+#include "tests/support/CoreApp.h"
 #include "tests/support/PrivateBus.h"
 
 #include <QCoreApplication>
@@ -63,10 +64,7 @@ protected:
         ASSERT_TRUE(service.registerService("org.kde.KWin"));
     }
 
-    int argc = 1;
-    char arg0[8] = "test";
-    char* argv[2] = {arg0, nullptr};
-    QCoreApplication app{argc, argv};
+    vux::test::CoreApp qt;
     PrivateBus bus;
     QDBusConnection service{QString()};
     FakeDeviceManager manager;
@@ -116,10 +114,7 @@ TEST_F(KWinSettingsTest, WithoutAMouseTheQueriesFailAndTheSetsAreSkipped) {
 }
 
 TEST(KWinSettingsWithoutKWin, NothingAnswersSoNothingIsSet) {
-    int argc = 1;
-    char arg0[8] = "test";
-    char* argv[2] = {arg0, nullptr};
-    QCoreApplication app{argc, argv};
+    vux::test::CoreApp qt;
     PrivateBus bus;
     if (!bus.running())
         GTEST_SKIP() << "no dbus-daemon";

@@ -2,6 +2,7 @@
 // or with CAP_SYS_NICE), and through a fake RealtimeKit on a private bus.
 
 #include "platform/process/RealtimeScheduling.h"
+#include "tests/support/CoreApp.h"
 #include "tests/support/PrivateBus.h"
 
 #include <QCoreApplication>
@@ -51,10 +52,7 @@ using test::PrivateBus;
 
 class RealtimeTest : public ::testing::Test {
 protected:
-    int argc = 1;
-    char arg0[8] = "test";
-    char* argv[2] = {arg0, nullptr};
-    QCoreApplication app{argc, argv};
+    vux::test::CoreApp qt;
 };
 
 TEST_F(RealtimeTest, DirectRequestIsNotInheritedByChildren) {

@@ -3,6 +3,7 @@
 // gives the user of the seat access (there is no seat in the virtual machine
 // to grant the access itself). Runs only in scripts/kernel-test's virtual
 // machine, as it installs the rules into the running udev.
+#include "tests/support/CoreApp.h"
 #include "tests/support/VirtualMouseProcess.h"
 
 #include <QCoreApplication>
@@ -42,10 +43,7 @@ QStringList udevTags(const QString& syspath) {
 
 class UdevRules : public ::testing::Test {
 protected:
-    int argc = 1;
-    char arg0[8] = "test";
-    char* argv[2] = {arg0, nullptr};
-    QCoreApplication app{argc, argv};
+    vux::test::CoreApp qt;
 
     void SetUp() override {
         if (!std::getenv("VUX_KERNEL_VM"))

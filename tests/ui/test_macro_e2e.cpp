@@ -5,6 +5,7 @@
 // keys arrive with the recorded gaps. A killed program gives the keyboard back.
 
 #include "macros/MacroFile.h"
+#include "tests/support/CoreApp.h"
 #include "tests/support/ProcessLines.h"
 #include "tests/support/ProgramSandbox.h"
 #include "ui/SkinLayout.h"
@@ -153,10 +154,7 @@ protected:
         return into.macroCount;
     }
 
-    int argc = 1;
-    char arg0[8] = "test";
-    char* argv[2] = {arg0, nullptr};
-    QCoreApplication app{argc, argv};
+    vux::test::CoreApp qt;
     std::unique_ptr<ProgramSandbox> box;
     std::vector<std::unique_ptr<QProcess>> helpers;
     QProcess* watch = nullptr;

@@ -2,6 +2,7 @@
 // pointer clicks rows of the generated skin (positions read from its layout
 // files), the virtual mouse receives what the program sends.
 #include "platform/ini/IniFile.h"
+#include "tests/support/CoreApp.h"
 #include "tests/support/ProcessLines.h"
 #include "tests/support/ProgramSandbox.h"
 #include "ui/SkinLayout.h"
@@ -43,10 +44,7 @@ const char* kConfig =
 
 class MainWindowX11 : public ::testing::Test {
 protected:
-    int argc = 1;
-    char arg0[8] = "test";
-    char* argv[2] = {arg0, nullptr};
-    QCoreApplication app{argc, argv};
+    vux::test::CoreApp qt;
     std::unique_ptr<ProgramSandbox> box;
     std::vector<std::unique_ptr<QProcess>> helpers;
     QProcess* mouse = nullptr;
