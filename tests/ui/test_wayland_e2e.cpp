@@ -436,6 +436,32 @@ TEST_F(WaylandSway, TheFunctionMenuOpensUnderItsLabelAndItsSubMenuBesideIt) {
     EXPECT_FALSE(findView([](const View& v) { return v.title != kTitle; }));
 }
 
+TEST_F(WaylandSway, AtTheOutputsEdgeTheCompositorMovesTheSubMenuOntoIt) {
+    // The window reaches past the output's right edge: the sub menu would too.
+    EXPECT_EQ(session_->run("swaymsg", {"move absolute position 900 100"}), QString());
+    ASSERT_TRUE(test::waitFor(
+        [&] {
+            const auto v = findView([](const View& v) { return v.title == kTitle; });
+            return v && v->rect.x() == 900 && (window = *v, true);
+        },
+        kDeadlineMs));
+    const SkinRect label = layout.mainRects[kFirstLabel + 1];
+    const QImage menuMask(box->folder() + "/skins/menu_mask.jpg");
+    const int itemHeight = menuMask.height() / 10;
+    const QPoint menuTop = onWindow(QPoint(label.x, label.y + label.height));
+    QImage before = session_->screenshot();
+    clickRow(label);
+    const QRect belowLabel(menuTop + QPoint(2, 2), QSize(menuMask.width() - 4, 3 * itemHeight));
+    ASSERT_TRUE(waitForChange(before, belowLabel, belowLabel.width() * belowLabel.height() / 4));
+    before = session_->screenshot();
+    pointAt(menuTop + QPoint(menuMask.width() / 2, 6 * itemHeight + itemHeight / 2));
+    // Flipped to the left of where it would have opened, onto the output.
+    const QRect leftOfMenu(menuTop + QPoint(-40, 0), QSize(30, 6 * itemHeight));
+    EXPECT_TRUE(waitForChange(before, leftOfMenu, leftOfMenu.width() * leftOfMenu.height() / 4))
+        << "the sub menu did not move onto the output";
+    save("edge", session_->screenshot());
+}
+
 TEST_F(WaylandSway, TheLeftButtonWarningLiesOverTheWindow) {
     const QImage before = session_->screenshot();
     clickRow(layout.mainRects[kFirstLabel]); // button 1 has the only left click
