@@ -493,6 +493,7 @@ TEST_F(WaylandSway, RecordingWithXWaylandBesideTakesTheTypedKeys) {
     ASSERT_TRUE(test::waitFor([&] { return session_->views().size() == 1; },
                               kDeadlineMs)); // focus back on the window
     session_->run("wtype", {"-k", "h", "-k", "i", "-k", "x"});
+    save("macro_page", session_->screenshot());
     clickRow(layout.advanceRects[4]); // stop
     clickRow(layout.advanceRects[5]); // save
     // Some macro holds the keys typed (the first of a new wtype keyboard may be lost).
