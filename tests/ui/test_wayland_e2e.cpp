@@ -351,10 +351,10 @@ protected:
             [&] { return changedPixels(before, session_->screenshot(), area) >= minimum; },
             kDeadlineMs);
     }
-    // Types keys (xkb names) until done() holds. A new wtype keyboard can lose
-    // its first key: a Shift goes first.
+    // Types keys (xkb names) until done() holds: a new wtype keyboard can lose
+    // its first key.
     bool typeUntil(const QStringList& keys, const std::function<bool()>& done) {
-        QStringList args{"-k", "Shift_L"};
+        QStringList args;
         for (const QString& k : keys)
             args << "-k" << k;
         for (int attempt = 0; attempt < 5; ++attempt) {
@@ -489,14 +489,20 @@ TEST_F(WaylandSway, RecordingWithXWaylandBesideTakesTheTypedKeys) {
     // The keys come from the window: the user is told once.
     ASSERT_TRUE(test::waitFor([&] { return messageBox().has_value(); }, kDeadlineMs))
         << "no notice that the window's keys are recorded";
-    ASSERT_TRUE(typeUntil({"Return"}, [&] { return !messageBox(); }));
+    ASSERT_TRUE(typeUntil({"Shift_L", "Return"}, [&] { return !messageBox(); }));
     ASSERT_TRUE(test::waitFor([&] { return session_->views().size() == 1; },
                               kDeadlineMs)); // focus back on the window
-    session_->run("wtype", {"-k", "h", "-k", "i", "-k", "x"});
+    // X until the count of recorded presses changes.
+    const SkinRect& presses = layout.advanceRects[38];
+    const QRect count(onWindow(QPoint(presses.x, presses.y)), QSize(presses.width, presses.height));
+    const QImage before = session_->screenshot();
+    EXPECT_TRUE(typeUntil({"x", "x"}, [&] {
+        return changedPixels(before, session_->screenshot(), count) > 0;
+    })) << "no key recorded";
     save("macro_page", session_->screenshot());
     clickRow(layout.advanceRects[4]); // stop
     clickRow(layout.advanceRects[5]); // save
-    // Some macro holds the keys typed (the first of a new wtype keyboard may be lost).
+    // The macro recorded holds the keys typed, X and nothing else.
     auto recorded = [&] {
         MacroTable saved;
         if (!loadMacroFile(saved, box->folder() + "/Macro_EN.dat"))
@@ -504,8 +510,14 @@ TEST_F(WaylandSway, RecordingWithXWaylandBesideTakesTheTypedKeys) {
         for (int m = 0; m < saved.macroCount.load(); ++m) {
             const MacroSlot& slot = saved.slotAt(m);
             const int n = slot.eventCount;
-            if (n >= 4 && slot.events[n - 4].keyCode == 'I' && slot.events[n - 1].keyCode == 'X' &&
-                slot.events[n - 1].action == kActionUp)
+            if (n < 2 || slot.events[n - 2].keyCode != 'X' ||
+                slot.events[n - 2].action != kActionDown || slot.events[n - 1].keyCode != 'X' ||
+                slot.events[n - 1].action != kActionUp)
+                continue;
+            bool typed = true;
+            for (int k = 0; k < n; ++k)
+                typed = typed && slot.events[k].keyCode == 'X';
+            if (typed)
                 return true;
         }
         return false;
@@ -518,7 +530,7 @@ TEST_F(WaylandSway, WithoutATrayTheWindowStaysReachableAndASecondStartShowsIt) {
     ASSERT_TRUE(test::waitFor([&] { return messageBox().has_value(); }, kDeadlineMs))
         << "the user is not told that there is no tray";
     save("no_tray_notice", session_->screenshot());
-    ASSERT_TRUE(typeUntil({"Return"}, [&] { return !messageBox(); }));
+    ASSERT_TRUE(typeUntil({"Shift_L", "Return"}, [&] { return !messageBox(); }));
     // Kept where nothing could bring a minimised window back.
     EXPECT_TRUE(findView([](const View& v) { return v.title == kTitle; }));
     save("no_tray", session_->screenshot());
