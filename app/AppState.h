@@ -37,8 +37,8 @@ struct PlatformServices {
     DesktopSettings* desktop = nullptr;
     Clock* clock = nullptr;
     ProcessLauncher* launcher = nullptr;
-    RealtimeScheduling* realtime = nullptr; // for the reader and the executor
-    ScreenSaver* screenSaver = nullptr;     // the session's, for the lock function
+    RealtimeScheduling* realtime = nullptr;   // for the reader and the executor
+    ScreenSaver* screenSaver = nullptr;       // the session's, for the lock function
     KeyboardLayout* keyboardLayout = nullptr; // for recording and key names; UI thread only
 };
 

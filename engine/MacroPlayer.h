@@ -23,7 +23,7 @@ struct PlaybackContext {
     InputInjector& injector;
     Clock& clock;
     const StopRequest& stopRequest; // raised by the reader: a second press or the release
-    std::stop_token stop;                // the program ends
+    std::stop_token stop;           // the program ends
 };
 
 // The keys and mouse buttons a playback has pressed and not yet released, in

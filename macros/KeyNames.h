@@ -22,7 +22,7 @@ QString keyName(uint8_t code, bool english, const QString& typed = {});
 // keyName gives the language's text for keys that cannot be recorded).
 const char* keyTableName(uint8_t code);
 
-QString delayLineText(uint16_t ms);                // "    120ms"
+QString delayLineText(uint16_t ms); // "    120ms"
 // "[↓]A", "[↑]A", or the bare name; typed as for keyName.
 QString eventLineText(MacroEvent e, bool english, const QString& typed = {});
 

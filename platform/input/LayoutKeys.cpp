@@ -25,9 +25,9 @@ struct CharacterCode {
     uint32_t keysym;
     uint8_t vk;
 };
-constexpr CharacterCode kCharacterCodes[] = {
-    {';', 186}, {'=', 187}, {'+', 187}, {',', 188}, {'-', 189},  {'.', 190},
-    {'/', 191}, {'`', 192}, {'[', 219}, {'\\', 220}, {']', 221}, {'\'', 222}};
+constexpr CharacterCode kCharacterCodes[] = {{';', 186}, {'=', 187},  {'+', 187}, {',', 188},
+                                             {'-', 189}, {'.', 190},  {'/', 191}, {'`', 192},
+                                             {'[', 219}, {'\\', 220}, {']', 221}, {'\'', 222}};
 
 // Codes that mean a character wherever a layout has no key typing it: no key
 // gets them for its place alone.
@@ -37,7 +37,8 @@ constexpr bool onlyByCharacter(uint8_t vk) {
 
 bool typesCharacter(xkb_keysym_t keysym) {
     const uint32_t c = xkb_keysym_to_utf32(keysym);
-    return (c >= 0x20 && c != 0x7F) || (keysym >= XKB_KEY_dead_grave && keysym <= XKB_KEY_dead_greek);
+    return (c >= 0x20 && c != 0x7F) ||
+           (keysym >= XKB_KEY_dead_grave && keysym <= XKB_KEY_dead_greek);
 }
 
 struct ContextDeleter {

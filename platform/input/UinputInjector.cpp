@@ -1,8 +1,8 @@
 // Injection through a virtual keyboard-and-mouse device on /dev/uinput. The
 // kernel delivers its events like those of a real device, so they reach X11,
 // Wayland compositors and the console alike. The compositor or X server applies
-// its keyboard layout to them, so letters and digits go to the keys that type
-// them in the session's layout.
+// its keyboard layout to them, so letters go to the keys that type them in the
+// session's layout, and punctuation to the keys the layout gives its codes.
 
 #include "platform/input/InputBackends.h"
 #include "platform/input/KeyMap.h"

@@ -60,9 +60,9 @@ uint8_t virtualKeyAtUsPosition(uint16_t linuxKey);
 // The placed virtual keys, in the order a layout hands out the ones no key of
 // it claims by its character or its place: first the codes without a key on
 // a US layout, then the punctuation codes.
-inline constexpr uint8_t kSpareVirtualKeys[] = {223, 225, 227, 228, 230, 233, 234, 235, 236,
-                                                237, 238, 239, 186, 187, 191, 192, 219, 220,
-                                                221, 222, 226};
+inline constexpr uint8_t kSpareVirtualKeys[] = {223, 225, 227, 228, 230, 233, 234,
+                                                235, 236, 237, 238, 239, 186, 187,
+                                                191, 192, 219, 220, 221, 222, 226};
 
 // True when a virtual key is a modifier: Shift, Ctrl, Alt (generic and sided)
 // and the Windows keys.

@@ -503,9 +503,9 @@ TEST_F(ExecutorLoopTest, AStopFromTheReaderWakesThePlayerOutOfTheLongestDelay) {
         worker.request_stop();
         worker.join();
         const auto events = injector.events();
-        EXPECT_EQ(std::vector<Injected>(events.begin() + static_cast<std::ptrdiff_t>(from),
-                                        events.end()),
-                  (std::vector<Injected>{down, up, down, up}));
+        EXPECT_EQ(
+            std::vector<Injected>(events.begin() + static_cast<std::ptrdiff_t>(from), events.end()),
+            (std::vector<Injected>{down, up, down, up}));
     }
 }
 

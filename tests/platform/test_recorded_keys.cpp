@@ -108,7 +108,8 @@ struct PlayedSink : KeySink {
 // What a user types with a key: the character of its first level, or a dead key.
 bool typesSomething(uint32_t keysym) {
     const uint32_t c = xkb_keysym_to_utf32(keysym);
-    return (c >= 0x20 && c != 0x7F) || (keysym >= XKB_KEY_dead_grave && keysym <= XKB_KEY_dead_greek);
+    return (c >= 0x20 && c != 0x7F) ||
+           (keysym >= XKB_KEY_dead_grave && keysym <= XKB_KEY_dead_greek);
 }
 
 // Every key that types something, typed alone and with Shift, is recorded as
@@ -147,7 +148,8 @@ TEST(RecordedKeys, EveryTypingKeyOfTheLayoutPlaysBackAsItself) {
                     expected.push_back({KEY_LEFTSHIFT, false});
                 }
                 EXPECT_EQ(sink.keys, expected)
-                    << "Linux key " << key << (shifted ? " with Shift" : "") << ", code " << int(vk);
+                    << "Linux key " << key << (shifted ? " with Shift" : "") << ", code "
+                    << int(vk);
                 EXPECT_EQ(sink.spareAsked, 0);
             }
         }
@@ -167,7 +169,7 @@ TEST(RecordedKeys, CodesOfEveryLayoutMeanWhatTheyMeantBefore) {
     };
     const Case cases[] = {
         {'A', {{KEY_Q, true}}},
-        {189, {{KEY_6, true}}},                         // '-' is the 6 key on AZERTY
+        {189, {{KEY_6, true}}}, // '-' is the 6 key on AZERTY
         {190, {{KEY_LEFTSHIFT, true}, {KEY_COMMA, true}, {KEY_LEFTSHIFT, false}}}, // Shift+;
         {188, {{KEY_M, true}}},
         {191, {{KEY_SLASH, true}}},

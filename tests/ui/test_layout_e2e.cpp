@@ -34,8 +34,8 @@ constexpr int kRecordedIndex = 5;
 
 // azmé;,!1èçà) as keysyms: the letters, the AZERTY digit row's letters, the
 // punctuation keys, and a digit that AZERTY types with Shift.
-const QStringList kTyped{"a",     "z",      "m", "eacute", "semicolon", "comma",
-                         "exclam", "1",     "egrave", "ccedilla", "agrave", "parenright"};
+const QStringList kTyped{"a",      "z", "m",      "eacute",   "semicolon", "comma",
+                         "exclam", "1", "egrave", "ccedilla", "agrave",    "parenright"};
 
 // "down 38", "up 50": the key events among xi_watch's lines from `from` on.
 std::vector<std::string> keysSince(const std::vector<std::string>& lines, std::size_t from) {
@@ -50,13 +50,21 @@ std::vector<std::string> keysSince(const std::vector<std::string>& lines, std::s
     return out;
 }
 
+std::string joined(const std::vector<std::string>& keys) {
+    std::string out;
+    for (const std::string& k : keys)
+        out += (out.empty() ? "" : ", ") + k;
+    return out;
+}
+
 class FrenchLayoutX11 : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_FALSE(qEnvironmentVariable("DISPLAY").isEmpty()) << "run under xvfb-run";
         // The layout is in force before the program reads the server's keymap.
         test::runCommand("setxkbmap", {"fr"});
-        ASSERT_TRUE(test::runCommand("setxkbmap", {"-query"}).contains(QRegularExpression("layout:\\s+fr")))
+        ASSERT_TRUE(
+            test::runCommand("setxkbmap", {"-query"}).contains(QRegularExpression("layout:\\s+fr")))
             << "the server did not take the French layout";
 
         box = std::make_unique<ProgramSandbox>(QStringLiteral(VUX_PROGRAM_PATH));
@@ -119,7 +127,8 @@ protected:
         mouse->waitForBytesWritten(5000);
     }
     void clickRow(const SkinRect& r) {
-        const QString x = QString::number(r.x + r.width / 2), y = QString::number(r.y + r.height / 2);
+        const QString x = QString::number(r.x + r.width / 2),
+                      y = QString::number(r.y + r.height / 2);
         test::runCommand("xdotool", {"mousemove", "--sync", "--window", window, x, y});
         // A pixel further, so that the window sees a motion of its own.
         test::runCommand("xdotool", {"mousemove", "--window", window,
@@ -148,13 +157,25 @@ TEST_F(FrenchLayoutX11, AMacroTypedOnAzertyPlaysBackTheSameKeysAndShifts) {
     clickRect(layout.nameEditRect);
     test::runCommand("xdotool", {"key", "ctrl+a"});
     test::runCommand("xdotool", {"type", "--delay", "30", "Fr"});
+    // xi_watch tells what the server saw in order, but may tell it late: the
+    // name's last key, r, is seen before the recording starts.
+    ASSERT_TRUE(watchLines->waitUntil(
+        [](const std::vector<std::string>& lines) {
+            return !lines.empty() && lines.back().rfind("key up 27 ", 0) == 0;
+        },
+        20000))
+        << "xi_watch did not see the name typed";
     clickRow(layout.advanceRects[2]); // add
     clickRow(layout.advanceRects[4]); // record
-
     const std::size_t typedFrom = watchLines->lines().size();
     QStringList keyArgs{"key", "--delay", "40"};
     keyArgs += kTyped;
     test::runCommand("xdotool", keyArgs);
+    // Twelve keys, one of them with Shift around it.
+    const std::size_t typedEvents = 2 * (static_cast<std::size_t>(kTyped.size()) + 1);
+    watchLines->waitUntil(
+        [&](const auto& lines) { return keysSince(lines, typedFrom).size() >= typedEvents; },
+        20000);
     const std::vector<std::string> typed = keysSince(watchLines->lines(), typedFrom);
     clickRow(layout.advanceRects[4]); // stop
     clickRow(layout.advanceRects[5]); // save
@@ -166,8 +187,7 @@ TEST_F(FrenchLayoutX11, AMacroTypedOnAzertyPlaysBackTheSameKeysAndShifts) {
         },
         20000))
         << "the macro file was not saved with the new macro";
-    // Twelve keys, one of them with Shift around it.
-    ASSERT_EQ(typed.size(), 2u * (kTyped.size() + 1)) << "xdotool typed other keys";
+    ASSERT_EQ(typed.size(), typedEvents) << "xdotool typed other keys: " << joined(typed);
     EXPECT_EQ(saved.slotAt(kRecordedIndex).eventCount, typed.size());
 
     const std::size_t from = watchLines->lines().size();
