@@ -48,18 +48,19 @@ uint8_t virtualKeyFromKeysym(uint32_t keysym);
 
 // The fixed-meaning virtual key of a Linux key, 0 if the key is none of them
 // (letter and punctuation keys give 0: their meaning comes from the layout;
-// the digit row gives its digits). Modifiers give their sided codes (KEY_LEFTSHIFT 160,
-// KEY_RIGHTALT 165); KEY_KPENTER gives 13 like KEY_ENTER; keypad keys give
-// the NUMPAD codes 96..111.
+// the digit row gives its digits). Modifiers give their sided codes
+// (KEY_LEFTSHIFT 160, KEY_RIGHTALT 165); KEY_KPENTER gives 13 like KEY_ENTER;
+// keypad keys give the NUMPAD codes 96..111.
 uint8_t virtualKeyFromLinuxKey(uint16_t linuxKey);
 
 // The virtual key at this key's position on a US layout, for any key that has
 // one (KEY_Q 81, KEY_SEMICOLON 186, KEY_LEFTSHIFT 160); 0 if none.
 uint8_t virtualKeyAtUsPosition(uint16_t linuxKey);
 
-// The placed virtual keys, in the order a layout hands out the ones no key of
-// it claims by its character or its place: first the codes without a key on
-// a US layout, then the punctuation codes.
+// The codes a layout hands out, in this order, to keys that neither a letter,
+// nor a character, nor a place gave one: first the codes without a key on a US
+// layout, then the punctuation codes whose place another key took (never ','
+// '-' '.', which stand for their character).
 inline constexpr uint8_t kSpareVirtualKeys[] = {223, 225, 227, 228, 230, 233, 234,
                                                 235, 236, 237, 238, 239, 186, 187,
                                                 191, 192, 219, 220, 221, 222, 226};
