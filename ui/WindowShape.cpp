@@ -1,6 +1,6 @@
 #include "ui/WindowShape.h"
 
-#include <QImageReader>
+#include "ui/SkinPictures.h"
 
 #include <utility>
 #include <vector>
@@ -73,8 +73,7 @@ WindowShape buildWindowShape(const QImage& mask, const SkinLayout& layout) {
 }
 
 WindowShape buildWindowShape(const QString& maskPath, const SkinLayout& layout) {
-    QImageReader reader(maskPath);
-    return buildWindowShape(reader.read(), layout);
+    return buildWindowShape(readPictureFile(maskPath), layout);
 }
 
 } // namespace vux

@@ -9,12 +9,15 @@
 #include "ui/SkinLayout.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QProcess>
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+
 #include <memory>
+#include <sys/stat.h>
 #include <vector>
 
 namespace vux {
@@ -179,11 +182,22 @@ protected:
     }
 };
 
+// Also with skin pictures replaced by FIFOs (each case adds one): opening one
+// would wait for a writer forever, so the window shows without the picture
+// and still ends by the close sequence.
 TEST_F(LifecycleX11, SigtermRunsTheCloseSequence) {
-    ASSERT_NO_FATAL_FAILURE(startProgram(true));
-    const std::size_t from = mouse->mark();
-    ::kill(static_cast<pid_t>(program->processId()), SIGTERM);
-    expectClosedWithNotice(from);
+    for (const char* fifo : {"", "main_mask.jpg", "main_normal.jpg"}) {
+        SCOPED_TRACE(fifo);
+        if (*fifo != '\0') {
+            const QString path = box->folder() + "/skins/" + fifo;
+            QFile::remove(path);
+            ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0644), 0);
+        }
+        ASSERT_NO_FATAL_FAILURE(startProgram(true));
+        const std::size_t from = mouse->mark();
+        ::kill(static_cast<pid_t>(program->processId()), SIGTERM);
+        expectClosedWithNotice(from);
+    }
 }
 
 TEST_F(LifecycleX11, HiddenInTheTrayRestoredBySecondStartAndEndedFromTheTrayMenu) {
