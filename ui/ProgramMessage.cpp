@@ -3,14 +3,31 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace vux {
 
+namespace {
+
+QString programName() {
+    return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+}
+
+} // namespace
+
 void showProgramMessage(QWidget* owner, const QString& text) {
-    QMessageBox box(QMessageBox::NoIcon,
-                    QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName(), text,
-                    QMessageBox::Ok, owner);
+    QMessageBox box(QMessageBox::NoIcon, programName(), text, QMessageBox::Ok, owner);
     box.exec();
+}
+
+bool askProgramQuestion(QWidget* owner, const QString& text, bool english) {
+    QMessageBox box(QMessageBox::NoIcon, programName(), text, QMessageBox::Yes | QMessageBox::No,
+                    owner);
+    box.button(QMessageBox::Yes)->setText(english ? QStringLiteral("Yes") : QStringLiteral("是"));
+    box.button(QMessageBox::No)->setText(english ? QStringLiteral("No") : QStringLiteral("否"));
+    box.setDefaultButton(QMessageBox::No);
+    box.setEscapeButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
 }
 
 } // namespace vux

@@ -9,4 +9,8 @@ namespace vux {
 
 void showProgramMessage(QWidget* owner, const QString& text);
 
+// The same box asking a question, with Yes and No in the language; true for Yes.
+// Closing the box answers No.
+bool askProgramQuestion(QWidget* owner, const QString& text, bool english);
+
 } // namespace vux
