@@ -23,8 +23,11 @@ void showProgramMessage(QWidget* owner, const QString& text) {
 bool askProgramQuestion(QWidget* owner, const QString& text, bool english) {
     QMessageBox box(QMessageBox::NoIcon, programName(), text, QMessageBox::Yes | QMessageBox::No,
                     owner);
-    box.button(QMessageBox::Yes)->setText(english ? QStringLiteral("Yes") : QStringLiteral("是"));
-    box.button(QMessageBox::No)->setText(english ? QStringLiteral("No") : QStringLiteral("否"));
+    // Y and N answer from the keyboard as well.
+    box.button(QMessageBox::Yes)
+        ->setText(english ? QStringLiteral("&Yes") : QStringLiteral("是(&Y)"));
+    box.button(QMessageBox::No)
+        ->setText(english ? QStringLiteral("&No") : QStringLiteral("否(&N)"));
     box.setDefaultButton(QMessageBox::No);
     box.setEscapeButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;

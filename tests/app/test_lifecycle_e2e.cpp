@@ -302,7 +302,18 @@ TEST_F(LifecycleX11, ImportOfAFileWithoutAProfileChangesNothing) {
 TEST_F(LifecycleX11, ResetSendsTheFactoryReports) {
     ASSERT_NO_FATAL_FAILURE(startProgram(true));
     const std::size_t from = mouse->mark();
+    const QByteArray before = box->readFile("config.ini");
     clickRow(16);
+    // It asks first; Y answers Yes.
+    const QString question = visibleWindow("VUX_GMouse");
+    ASSERT_FALSE(question.isEmpty()) << "no question before the reset";
+    bool answered = false;
+    for (int i = 0; i < 3 && !answered; ++i) {
+        runCommand("xdotool", {"windowfocus", "--sync", question});
+        runCommand("xdotool", {"key", "y"});
+        answered = test::waitFor([&] { return !windowShownNamed("VUX_GMouse"); }, 5000);
+    }
+    ASSERT_TRUE(answered) << "the question stays";
     // The factory fire time 50 ms: 50 / 8 = 6.
     ASSERT_TRUE(mouse->waitFor("feature 07 12 06", 30000));
     // Buttons 1, 2, 3, 5, 4 by the mouse; 6 and 7 (DPI down, up) handed over; 8 is code 13.
@@ -311,6 +322,7 @@ TEST_F(LifecycleX11, ResetSendsTheFactoryReports) {
                              "feature 07 10 08 1f", "feature 07 10 09 09"})
         EXPECT_EQ(mouse->count(line, from), 1) << line;
     EXPECT_EQ(ini::readString(box->configPath(), "Config1", "K6", 5), "18");
+    EXPECT_EQ(box->readFile("config.ini.bak"), before) << "the replaced file is kept";
 }
 
 } // namespace
