@@ -22,6 +22,7 @@ namespace hid {
 class HidBackend;
 }
 class InputInjector;
+class KeyboardLayout;
 class DesktopSettings;
 class Clock;
 class ProcessLauncher;
@@ -38,8 +39,9 @@ struct PlatformServices {
     DesktopSettings* desktop = nullptr;
     Clock* clock = nullptr;
     ProcessLauncher* launcher = nullptr;
-    RealtimeScheduling* realtime = nullptr; // for the reader and the executor
-    ScreenSaver* screenSaver = nullptr;     // the session's, for the lock function
+    RealtimeScheduling* realtime = nullptr;   // for the reader and the executor
+    ScreenSaver* screenSaver = nullptr;       // the session's, for the lock function
+    KeyboardLayout* keyboardLayout = nullptr; // for recording and key names; UI thread only
     // Where calls that may wait on another process go (the lock, real-time
     // requests); without it they run on the caller's thread.
     BackgroundTasks* background = nullptr;
