@@ -3,8 +3,8 @@
 #include "app/AboutDialog.h"
 #include "app/AppIcon.h"
 #include "app/AppState.h"
+#include "app/Startup.h"
 #include "macros/MacroFile.h"
-#include "platform/ini/IniFile.h"
 #include "platform/shell/ProcessLauncher.h"
 #include "ui/PageSeams.h"
 #include "ui/ProgramMessage.h"
@@ -247,8 +247,7 @@ void CVUX_GMouseDlg::switchToEnglish() {
 void CVUX_GMouseDlg::switchLanguage(bool english) {
     ShellState& shell = state_.shell;
     shell.isEnglish = english ? 1 : 0;
-    ini::writeString(shell.configPath, QStringLiteral("Init"), QStringLiteral("VER_SEL"),
-                     english ? QStringLiteral("1") : QStringLiteral("0"));
+    storeLanguage(state_, english);
     // Layouts in their fixed order (main, DPI/light, macro page, then the
     // warning); the window keeps the shape it was given at start-up.
     view_->loadSkinLayouts();
@@ -276,6 +275,10 @@ void CVUX_GMouseDlg::openWebPage(const QUrl& url) {
 
 void CVUX_GMouseDlg::showMessage(const QString& text) {
     showProgramMessage(this, text);
+}
+
+bool CVUX_GMouseDlg::askYesNo(const QString& text) {
+    return askProgramQuestion(this, text, state_.shell.isEnglish != 0);
 }
 
 void CVUX_GMouseDlg::closeProgram() {

@@ -91,6 +91,7 @@ public:
 
     // A message box owned by the window, captioned with the program's name, with OK.
     void showMessage(const QString& text) override;
+    bool askYesNo(const QString& text) override;
 
     // Runs on the window's thread whenever the window is destroyed, however it ends.
     std::function<void()> onClosed;

@@ -14,4 +14,8 @@ void showProgramMessage(QWidget* owner, const QString& text);
 // caller may connect to its finished signal.
 QMessageBox* openProgramMessage(QWidget* owner, const QString& text);
 
+// The same box asking a question, with Yes and No in the language; true for Yes.
+// Closing the box answers No.
+bool askProgramQuestion(QWidget* owner, const QString& text, bool english);
+
 } // namespace vux

@@ -1,8 +1,8 @@
 #include "ui/WindowShape.h"
 
+#include "ui/SkinPictures.h"
 #include "ui/WindowSystem.h"
 
-#include <QImageReader>
 #include <QPainter>
 #include <QWidget>
 
@@ -77,8 +77,7 @@ WindowShape buildWindowShape(const QImage& mask, const SkinLayout& layout) {
 }
 
 WindowShape buildWindowShape(const QString& maskPath, const SkinLayout& layout) {
-    QImageReader reader(maskPath);
-    return buildWindowShape(reader.read(), layout);
+    return buildWindowShape(readPictureFile(maskPath), layout);
 }
 
 bool windowSystemCutsToMask() {

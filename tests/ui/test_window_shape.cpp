@@ -2,7 +2,10 @@
 #include "ui/WindowShape.h"
 
 #include "tests/ui/WidgetApp.h"
+#include "ui/SkinPictures.h"
 
+#include <QDir>
+#include <QFile>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QWidget>
@@ -10,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <random>
+
+#include <sys/stat.h>
 
 namespace vux {
 namespace {
@@ -98,6 +103,20 @@ TEST(WindowShape, MissingOrBrokenMaskLeavesTheWindowUnshaped) {
     EXPECT_FALSE(shape.shaped());
     EXPECT_EQ(shape.width, 0);
     EXPECT_TRUE(shape.window.isEmpty());
+}
+
+// A FIFO or a folder in a picture's place is passed over at once: opening a
+// FIFO for reading would wait for a writer forever.
+TEST(WindowShape, APictureThatIsNoRegularFileIsPassedOver) {
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath("main_mask.jpg");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0644), 0);
+    ASSERT_TRUE(QDir(dir.path()).mkdir("folder.jpg"));
+    for (const QString& path : {fifo, dir.filePath("folder.jpg")}) {
+        SCOPED_TRACE(path.toStdString());
+        EXPECT_FALSE(buildWindowShape(path, SkinLayout{}).shaped());
+        EXPECT_TRUE(loadSkinPicture(path).isNull());
+    }
 }
 
 TEST(WindowShape, ReadsAJpegMask) {
