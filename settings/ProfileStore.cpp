@@ -96,4 +96,9 @@ uint8_t readLanguage(const QString& path) {
     return static_cast<uint8_t>(ini::wtoi(ini::readString(path, "Init", "VER_SEL", kShortBuffer)));
 }
 
+void chooseProfile(AppState& state, int n) {
+    state.shell.currentProfile = n;
+    loadProfile(state, state.shell.configPath, n, false);
+}
+
 } // namespace vux

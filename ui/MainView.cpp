@@ -326,8 +326,7 @@ void MainView::leftButtonUp(QPoint) {
     case 7:
     case 8:
         // Loaded for editing; it reaches the mouse with the apply button.
-        shell.currentProfile = row - 3;
-        loadProfile(state_, shell.configPath, row - 3, false);
+        chooseProfile(state_, row - 3);
         repaint();
         break;
     case 12:
