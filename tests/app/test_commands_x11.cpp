@@ -3,6 +3,7 @@
 // answer is told in a message box and on standard error.
 #include "platform/process/InstanceLock.h"
 #include "tests/support/CoreApp.h"
+#include "tests/support/ProcessLines.h"
 #include "tests/support/ProgramSandbox.h"
 #include "tests/support/VirtualMouseProcess.h"
 #include "ui/SkinLayout.h"
@@ -111,6 +112,33 @@ TEST_F(CommandsX11, ProfileTwoFromTheShellShowsInTheRunningWindowAndReachesTheMo
     EXPECT_EQ(program.state(), QProcess::Running);
     EXPECT_EQ(runCommand("xdotool", {"search", "--onlyvisible", "--name", "^VUX_GMouse$"}), "")
         << "a window opened for the command";
+}
+
+// A login autostart: the window starts in the tray, and a later start shows it.
+TEST_F(CommandsX11, StartHiddenStartsInTheTray) {
+    VirtualMouseProcess mouse(QStringLiteral(VUX_VIRTUAL_MOUSE_PATH), box.environment());
+    ASSERT_TRUE(mouse.waitForReady());
+    QProcess tray;
+    tray.setProcessEnvironment(box.environment());
+    tray.start(QStringLiteral(VUX_X_TRAY_HOST_PATH), {});
+    test::ProcessLines trayLines(tray);
+    ASSERT_TRUE(trayLines.waitFor("ready", kDeadlineMs));
+    QProcess& program = box.start({"--start-hidden"}, programEnvironment());
+    ASSERT_TRUE(trayLines.waitFor("docked", kDeadlineMs)) << "no tray icon";
+    ASSERT_TRUE(
+        waitFor([&] { return mouse.features().contains(featureLine("07 12 06")); }, kDeadlineMs));
+    const auto shown = [] {
+        return !runCommand("xdotool", {"search", "--onlyvisible", "--name", "^" + kTitle + "$"})
+                    .isEmpty();
+    };
+    EXPECT_FALSE(shown()) << "the window shows";
+    QProcess& second = box.start({}, programEnvironment());
+    ASSERT_TRUE(second.waitForFinished(kDeadlineMs));
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_TRUE(waitFor(shown, kDeadlineMs)) << "the second start did not show the window";
+    EXPECT_EQ(program.state(), QProcess::Running);
+    tray.closeWriteChannel();
+    tray.waitForFinished(kDeadlineMs);
 }
 
 // A holder of the lock whose socket takes connections and never answers, as a
