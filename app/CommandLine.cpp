@@ -37,7 +37,8 @@ struct Options {
                                 QStringLiteral("FILE")};
     QCommandLineOption importFrom{
         QStringLiteral("import"),
-        QStringLiteral("Import the profile of FILE into the profile in force and apply it."),
+        QStringLiteral("Import the profile of FILE into the profile in force and apply "
+                       "it (only stored when no copy runs)."),
         QStringLiteral("FILE")};
     QCommandLineOption status{QStringLiteral("status"),
                               QStringLiteral("Print the profile in force, its DPI level and DPI, "
@@ -57,9 +58,12 @@ struct Options {
     }
 };
 
+constexpr qsizetype kDescriptionColumn = 23;
+constexpr qsizetype kLineWidth = 79;
+
 QString helpText(const QString& program, const Options& options) {
     QString text = QStringLiteral("Usage: %1 [OPTION]\n"
-                                  "The companion program of the TESK gaming mouse. Without an "
+                                  "The companion program of the TESK gaming mouse. Without an\n"
                                   "option it starts (or shows the running copy's window).\n\n")
                        .arg(program);
     for (const QCommandLineOption& option : options.all()) {
@@ -69,11 +73,25 @@ QString helpText(const QString& program, const Options& options) {
         QString left = QStringLiteral("  ") + names.join(QStringLiteral(", "));
         if (!option.valueName().isEmpty())
             left += QLatin1Char(' ') + option.valueName();
-        text +=
-            left.leftJustified(22) + QLatin1Char(' ') + option.description() + QLatin1Char('\n');
+        // The description in a column of its own, wrapped for an 80-column terminal.
+        QString row = left.leftJustified(kDescriptionColumn - 1) + QLatin1Char(' ');
+        qsizetype width = row.size();
+        for (const QString& word : option.description().split(QLatin1Char(' '))) {
+            if (width + 1 + word.size() > kLineWidth && width > kDescriptionColumn) {
+                row += QLatin1Char('\n') + QString(kDescriptionColumn, QLatin1Char(' '));
+                width = kDescriptionColumn;
+            } else if (width > kDescriptionColumn) {
+                row += QLatin1Char(' ');
+                ++width;
+            }
+            row += word;
+            width += word.size();
+        }
+        text += row + QLatin1Char('\n');
     }
     text += QStringLiteral(
-        "\nWith a copy running, a command is carried out by it (its window shows the change).\n"
+        "\nWith a copy running, a command is carried out by it (its window shows the\n"
+        "change).\n"
         "Exit status: 0 done, 1 refused or failed (one line on standard error says why),\n"
         "2 usage error.\n");
     return text;
