@@ -80,8 +80,9 @@ QString notRespondingMessage(bool english, qint64 pid) {
                    : QStringLiteral("VUX_GMouse 已在运行，但没有响应。请结束它后重新启动。");
 }
 
-SingleInstance takeInstance() {
-    return SingleInstance(userRuntimeFolder(), kInstanceName, fallbackRuntimeFolders);
+std::unique_ptr<SingleInstance> takeInstance() {
+    return std::make_unique<SingleInstance>(userRuntimeFolder(), kInstanceName,
+                                            fallbackRuntimeFolders);
 }
 
 // A command with no copy running: on config.ini, and on the mouse for
@@ -120,14 +121,20 @@ int runWithoutCopy(const CommandRequest& request) {
 // A command of the command line: carried out by the running copy, else here.
 // No window opens.
 int runCommand(const CommandRequest& request) {
-    SingleInstance instance = takeInstance();
-    if (instance.isPrimary())
-        return runWithoutCopy(request);
-    const std::optional<QByteArray> answer = instance.sendCommand(encodeRequest(request));
+    std::unique_ptr<SingleInstance> instance = takeInstance();
+    std::optional<QByteArray> answer;
+    for (int attempt = 0; !answer; ++attempt) {
+        if (instance->isPrimary())
+            return runWithoutCopy(request);
+        answer = instance->sendCommand(encodeRequest(request));
+        if (answer || attempt > 0 || !instance->holderGone())
+            break;
+        instance = takeInstance();
+    }
     const std::optional<CommandOutcome> outcome = answer ? decodeOutcome(*answer) : std::nullopt;
     if (!outcome)
         return report(
-            {kCommandFailed, {}, notRespondingMessage(englishInterface(), instance.holderPid())});
+            {kCommandFailed, {}, notRespondingMessage(englishInterface(), instance->holderPid())});
     return report(*outcome);
 }
 
@@ -186,13 +193,19 @@ int runApplication(int argc, char** argv) {
     if (const std::optional<int> status = runCommandLine(line))
         return *status;
 
-    SingleInstance instance = takeInstance();
-    if (!instance.isPrimary()) {
-        // Another instance runs: it restores its window, raised with the
-        // activation token the desktop gave this start; this one shows nothing.
-        if (instance.requestRestore(SingleInstance::kAnswerMs, qgetenv("XDG_ACTIVATION_TOKEN")))
+    std::unique_ptr<SingleInstance> instance = takeInstance();
+    // Another instance runs: it restores its window, raised with the activation
+    // token the desktop gave this start; this one shows nothing. When it ended
+    // before it could answer, this start takes its place.
+    const QByteArray token = qgetenv("XDG_ACTIVATION_TOKEN");
+    for (int attempt = 0; !instance->isPrimary(); ++attempt) {
+        if (instance->requestRestore(SingleInstance::kAnswerMs, token))
             return 0;
-        const QString message = notRespondingMessage(englishInterface(), instance.holderPid());
+        if (attempt == 0 && instance->holderGone()) {
+            instance = takeInstance();
+            continue;
+        }
+        const QString message = notRespondingMessage(englishInterface(), instance->holderPid());
         printLine(stderr, QStringLiteral("VUX_GMouse: ") + message);
         showProgramMessage(nullptr, message);
         return kCommandFailed;
@@ -242,7 +255,7 @@ int runApplication(int argc, char** argv) {
         closed = true;
         QCoreApplication::exit(0);
     };
-    instance.listen(
+    instance->listen(
         [&dialog](const QByteArray& token) {
             // The desktop raises a window only for the activation token its
             // launcher gave the later start; Qt takes it from the environment

@@ -49,7 +49,7 @@ bool validToken(const QByteArray& token) {
 
 SingleInstance::SingleInstance(const QString& folder, const QString& name,
                                const std::function<QStringList()>& fallbacks, QObject* parent)
-    : QObject(parent) {
+    : QObject(parent), name_(name) {
     QStringList tried;
     const auto attempt = [&](const QString& candidate) {
         if (candidate.isEmpty() || tried.contains(candidate))
@@ -152,6 +152,11 @@ std::optional<QByteArray> SingleInstance::ask(const QByteArray& line, int timeou
             if (!peerIsSameUser(static_cast<int>(socket.socketDescriptor())))
                 return std::nullopt;
             break;
+        }
+        // Nobody listens: a holder that ended in the meantime leaves the lock free.
+        if (InstanceLock probe(folder_, name_); probe.held()) {
+            holderGone_ = true;
+            return std::nullopt;
         }
         if (deadline.hasExpired())
             return std::nullopt;

@@ -56,6 +56,11 @@ public:
     // primary to listen and answer; returns whether it acknowledged.
     bool requestRestore(int timeoutMs = kAnswerMs, const QByteArray& token = {}) const;
 
+    // Secondary, after a request without answer: the holder ended (or was a
+    // command, which holds the lock without listening) before it listened.
+    // A new SingleInstance then takes the lock.
+    bool holderGone() const { return holderGone_; }
+
     // Secondary: hands the primary a command (one line, no line break) and gives
     // its answer; nothing when it does not answer within timeoutMs.
     std::optional<QByteArray> sendCommand(const QByteArray& command,
@@ -66,10 +71,12 @@ private:
     void serve(QLocalSocket* client);
 
     QString folder_;
+    QString name_;
     QString socketPath_;
     std::unique_ptr<InstanceLock> lock_;
     bool heldElsewhere_ = false;
     qint64 holderPid_ = 0;
+    mutable bool holderGone_ = false;
     std::unique_ptr<QLocalServer> server_;
     std::function<void(const QByteArray&)> onRestore_;
     std::function<QByteArray(const QByteArray&)> onCommand_;

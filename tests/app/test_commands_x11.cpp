@@ -93,7 +93,8 @@ TEST_F(CommandsX11, ProfileTwoFromTheShellShowsInTheRunningWindowAndReachesTheMo
         return !shot.isNull() && shot.rect().contains(tab) &&
                difference(shot, down, tab) < difference(shot, normal, tab);
     };
-    ASSERT_TRUE(tabPressed(1));
+    // The first frame may still be on its way.
+    ASSERT_TRUE(waitFor([&] { return tabPressed(1); }, kDeadlineMs));
     ASSERT_FALSE(tabPressed(2));
 
     const qsizetype from = mouse.features().size();

@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -186,6 +187,25 @@ TEST(SingleInstance, ASilentHolderGivesNoAnswer) {
     EXPECT_FALSE(second.requestRestore(500));
     EXPECT_FALSE(second.sendCommand("{}", 500));
     ::close(silent);
+}
+
+// A holder that never listens (a command of the command line, or a copy that
+// ended before it could) is told apart from one that ended: only then may a
+// later start take its place.
+TEST(SingleInstance, AHolderThatEndedBeforeListeningIsSeenGone) {
+    QCoreApplication app(argc, argv);
+    QTemporaryDir dir;
+    auto first = std::make_unique<SingleInstance>(dir.path(), "CVUX_GMouseApp");
+    ASSERT_TRUE(first->isPrimary());
+    SingleInstance second(dir.path(), "CVUX_GMouseApp");
+    ASSERT_FALSE(second.isPrimary());
+    EXPECT_FALSE(second.requestRestore(300));
+    EXPECT_FALSE(second.holderGone());
+    first.reset();
+    EXPECT_FALSE(second.requestRestore(10000));
+    EXPECT_TRUE(second.holderGone());
+    SingleInstance third(dir.path(), "CVUX_GMouseApp");
+    EXPECT_TRUE(third.isPrimary());
 }
 
 TEST(SingleInstance, TheActivationTokenAndCommandsReachTheHolder) {
