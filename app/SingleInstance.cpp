@@ -122,6 +122,12 @@ void SingleInstance::serve(QLocalSocket* client) {
     // Read once: the connection ends with this request.
     QObject::disconnect(client, &QLocalSocket::readyRead, nullptr, nullptr);
     const QByteArray line = client->readLine(kMaxLine).chopped(1);
+    // A later start that gave up waiting (this copy was stopped or busy) has
+    // told its user that nothing happened: keep it so.
+    if (peerHasHungUp(static_cast<int>(client->socketDescriptor()))) {
+        client->disconnectFromServer();
+        return;
+    }
     QByteArray answer;
     if (line == kRestore || line.startsWith(kRestore + ' ')) {
         const QByteArray token = line.mid(kRestore.size() + 1);

@@ -1,6 +1,9 @@
 // The command line: what each argument list asks for, and the request and
 // outcome lines that carry a command to the running copy and back.
+#include "app/AppState.h"
 #include "app/CommandLine.h"
+#include "app/Commands.h"
+#include "ui/SkinLayout.h"
 
 #include <gtest/gtest.h>
 
@@ -94,6 +97,33 @@ TEST(CommandLine, RequestsAndOutcomesSurviveTheirLine) {
         EXPECT_FALSE(decodeRequest(bad)) << bad;
     EXPECT_FALSE(decodeOutcome(R"({"output":"x"})"));
     EXPECT_EQ(decodeOutcome(R"({"status":7})")->status, kCommandFailed);
+}
+
+// --status speaks the interface language, by the skin's names of the functions
+// and light modes; --json gives the same as one object.
+TEST(CommandLine, StatusInTheInterfaceLanguage) {
+    AppState state;
+    SkinLayout names;
+    names.funStrings[1] = QStringLiteral("左键");
+    names.funStrings[2] = QStringLiteral("右键");
+    names.colorTexts[2] = QStringLiteral("常亮");
+    state.shell.currentProfile = 3;
+    state.shell.isEnglish = 0;
+    for (std::size_t i = 0; i < kButtonCount; ++i)
+        state.profile.keyFunc[i] = i == 1 ? 2 : 1;
+    state.profile.dpiLevel = 1;
+    state.profile.dpiSet[1] = 2;
+    state.profile.ledStatus = 2;
+    const QStringList lines = statusReport(state, names, false).split('\n');
+    ASSERT_EQ(lines.size(), 11);
+    EXPECT_EQ(lines[0], QStringLiteral("配置：3"));
+    EXPECT_EQ(lines[1], QStringLiteral("DPI档位：2（1600 DPI）"));
+    EXPECT_EQ(lines[2], QStringLiteral("灯光：常亮"));
+    EXPECT_EQ(lines[4], QStringLiteral("按键2：右键"));
+    EXPECT_EQ(
+        statusReport(state, names, true),
+        QStringLiteral(R"({"buttons":["左键","右键","左键","左键","左键","左键","左键","左键"],)"
+                       R"("dpi":1600,"dpiLevel":2,"light":"常亮","profile":3})"));
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <memory>
 
 #include <unistd.h>
@@ -180,6 +181,27 @@ TEST_F(Commands, WithoutTheMouseAnApplyIsRefused) {
     EXPECT_EQ(run.status, 1);
     EXPECT_TRUE(run.err.contains("Please plug-in")) << run.err.toStdString();
     EXPECT_EQ(ini::readString(box.configPath(), "Init", "CurConfig", 5), "1");
+}
+
+// A running copy stopped with SIGSTOP takes the command's connection and never
+// answers: the command says so and fails instead of waiting for ever, and the
+// copy, woken, does not carry out what was reported as failed.
+TEST_F(Commands, AStoppedRunningCopyIsTold) {
+    QProcess& copy = box.start({}, box.headlessEnvironment());
+    ASSERT_TRUE(waitFor([&] { return fireReports(0) == 1; }, kDeadlineMs));
+    const auto pid = static_cast<pid_t>(copy.processId());
+    ASSERT_EQ(::kill(pid, SIGSTOP), 0);
+    const qsizetype from = mouse->features().size();
+    const Finished run = command({"--apply"});
+    ::kill(pid, SIGCONT);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(run.err.contains(QStringLiteral("(process %1) but does not respond").arg(pid)))
+        << run.err.toStdString();
+    // Woken again, it leaves the request nobody waits for: the next apply is
+    // the only one.
+    EXPECT_EQ(command({"--apply"}).status, 0);
+    ASSERT_TRUE(waitFor([&] { return fireReports(from) >= 1; }, kDeadlineMs));
+    EXPECT_EQ(fireReports(from), 1);
 }
 
 // Whatever stands at the lock's path in the runtime folder, one copy runs: the
