@@ -69,6 +69,20 @@ void storeLanguage(AppState& state, bool english) {
         state.tellNotSaved(UnsavedSetting::Language);
 }
 
+void loadProfileInForce(AppState& state) {
+    ShellState& shell = state.shell;
+    // A "CurConfig" outside 1..5 names profile 1, so no stray section is written.
+    const int32_t profile = profileNumberOf(
+        ini::wtoi(ini::readString(shell.configPath, "Init", "CurConfig", kShortBuffer)));
+    shell.profileSection = QStringLiteral("Config") + QString::number(profile);
+    shell.currentProfile = profile;
+    shell.isEnglish = readLanguage(shell.configPath);
+    // Without config.ini, or without the profile's section, every button would
+    // get code 0 and the mouse would lose its left click: start from the
+    // factory profile of that number instead, which the apply writes.
+    loadUserProfile(state, profile);
+}
+
 void initDialog(AppState& state, CVUX_GMouseDlg& dialog, Workers& workers) {
     ShellState& shell = state.shell;
 
@@ -81,16 +95,7 @@ void initDialog(AppState& state, CVUX_GMouseDlg& dialog, Workers& workers) {
     workers.startExecutor();
     workers.startBlink();
 
-    // A "CurConfig" outside 1..5 names profile 1, so no stray section is written.
-    const int32_t profile = profileNumberOf(
-        ini::wtoi(ini::readString(shell.configPath, "Init", "CurConfig", kShortBuffer)));
-    shell.profileSection = QStringLiteral("Config") + QString::number(profile);
-    shell.currentProfile = profile;
-    shell.isEnglish = readLanguage(shell.configPath);
-    // Without config.ini, or without the profile's section, every button would
-    // get code 0 and the mouse would lose its left click: start from the
-    // factory profile of that number instead, which the apply below writes.
-    loadUserProfile(state, profile);
+    loadProfileInForce(state);
 
     const bool english = shell.isEnglish != 0;
     dialog.setWindowTitle(windowTitleFor(english));

@@ -12,6 +12,10 @@ class Workers;
 // config.ini and the macro files from userFolder (empty: the program's folder).
 void setProgramFolder(AppState& state, const QString& appFolder, const QString& userFolder = {});
 
+// The language and the profile in force as config.ini names them ("CurConfig";
+// the factory profile where its section is missing), as start-up reads them.
+void loadProfileInForce(AppState& state);
+
 // The window's initialisation, in its fixed order: workers, language, profile,
 // skin, shape, macros, fonts, the mouse, then the profile applied.
 void initDialog(AppState& state, CVUX_GMouseDlg& dialog, Workers& workers);

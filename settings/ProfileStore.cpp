@@ -2,6 +2,7 @@
 
 #include "app/AppState.h"
 #include "platform/ini/IniFile.h"
+#include "settings/ProfileExchange.h"
 #include "settings/ProfileRanges.h"
 
 namespace vux {
@@ -95,6 +96,11 @@ bool saveDpiLevel(const QString& path, int n, int32_t level) {
 
 uint8_t readLanguage(const QString& path) {
     return static_cast<uint8_t>(ini::wtoi(ini::readString(path, "Init", "VER_SEL", kShortBuffer)));
+}
+
+void chooseProfile(AppState& state, int n) {
+    state.shell.currentProfile = n;
+    loadUserProfile(state, n);
 }
 
 } // namespace vux

@@ -23,4 +23,8 @@ bool saveProfile(AppState& state, const QString& path, int n);
 bool saveDpiLevel(const QString& path, int n, int32_t level);
 uint8_t readLanguage(const QString& path);
 
+// A profile tab of the window: profile n becomes the current one and is loaded
+// from config.ini for editing; it reaches the mouse with the apply.
+void chooseProfile(AppState& state, int n);
+
 } // namespace vux

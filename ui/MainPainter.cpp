@@ -52,8 +52,6 @@ void drawText(QPainter& p, const QString& text, const SkinRect& r, bool centred,
     p.drawText(x, y + fm.ascent(), text);
 }
 
-namespace {
-
 QString buttonLabel(const AppState& state, const SkinLayout& layout, int code) {
     if (code >= 41) {
         const int slot = code - 41;
@@ -65,6 +63,8 @@ QString buttonLabel(const AppState& state, const SkinLayout& layout, int code) {
         return {};
     return layout.funStrings[static_cast<std::size_t>(code)];
 }
+
+namespace {
 
 void paintMainPage(const AppState& state, const SkinLayout& layout, const PagePictures& page,
                    const SkinPictures& pictures, QImage& frame) {

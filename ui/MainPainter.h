@@ -48,6 +48,10 @@ QString statusText(bool english, bool driverActive, int firstHostButton, bool bl
 // The caption of the record button: stop while recording, record otherwise.
 QString recordCaption(bool english, bool recording);
 
+// What the label of a button with function code shows: the function's name
+// in the skin's language, or the macro's name.
+QString buttonLabel(const AppState& state, const SkinLayout& layout, int code);
+
 // The DPI value of a step (3200, 1200, 1600, 2000, 2400; 1200 for any other).
 int dpiValueOfStep(int step);
 

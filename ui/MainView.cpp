@@ -346,8 +346,7 @@ void MainView::leftButtonUp(QPoint) {
     case 7:
     case 8:
         // Loaded for editing; it reaches the mouse with the apply button.
-        shell.currentProfile = row - 3;
-        loadUserProfile(state_, row - 3);
+        chooseProfile(state_, row - 3);
         repaint();
         break;
     case 12:

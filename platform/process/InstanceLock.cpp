@@ -29,23 +29,38 @@ QString ownFolder(const QString& folder) {
     return isPrivateFolder(folder) ? folder : QString();
 }
 
+// Qt gives an empty temporary folder when $TMPDIR names none; never fall back
+// to the root folder then.
+QString ownFolderUnder(const QString& parent, const QString& name) {
+    return parent.isEmpty() || parent == QDir::rootPath()
+               ? QString()
+               : ownFolder(parent + name.arg(::geteuid()));
+}
+
+QString tempOwnFolder() {
+    return ownFolderUnder(QDir::tempPath(), QStringLiteral("/vux-gmouse-%1"));
+}
+
+QString homeOwnFolder() {
+    return ownFolderUnder(QDir::homePath(), QStringLiteral("/.vux-gmouse-%1"));
+}
+
 } // namespace
 
 QString userRuntimeFolder() {
     const QString xdg = QString::fromLocal8Bit(qgetenv("XDG_RUNTIME_DIR"));
     if (isPrivateFolder(xdg))
         return xdg;
-    // Qt gives an empty temporary folder when $TMPDIR names none; never fall
-    // back to the root folder then.
-    const uid_t uid = ::geteuid();
-    const auto under = [](const QString& parent, const QString& name) {
-        return parent.isEmpty() || parent == QDir::rootPath() ? QString()
-                                                              : ownFolder(parent + name);
-    };
-    QString folder = under(QDir::tempPath(), QStringLiteral("/vux-gmouse-%1").arg(uid));
-    if (folder.isEmpty())
-        folder = under(QDir::homePath(), QStringLiteral("/.vux-gmouse-%1").arg(uid));
-    return folder;
+    const QString temp = tempOwnFolder();
+    return temp.isEmpty() ? homeOwnFolder() : temp;
+}
+
+QStringList fallbackRuntimeFolders() {
+    QStringList folders;
+    for (const QString& folder : {tempOwnFolder(), homeOwnFolder()})
+        if (!folder.isEmpty() && !folders.contains(folder))
+            folders << folder;
+    return folders;
 }
 
 InstanceLock::InstanceLock(const QString& folder, const QString& name) {
@@ -64,9 +79,19 @@ InstanceLock::InstanceLock(const QString& folder, const QString& name) {
     }
     if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
         heldElsewhere_ = errno == EWOULDBLOCK;
+        if (heldElsewhere_) {
+            char text[24] = {};
+            const ssize_t n = ::pread(fd_, text, sizeof text - 1, 0);
+            holderPid_ = n > 0 ? QByteArray(text, int(n)).trimmed().toLongLong() : 0;
+        }
         ::close(fd_);
         fd_ = -1;
+        return;
     }
+    // Who holds it, for the message of a later start when this copy stops answering.
+    const QByteArray pid = QByteArray::number(qint64(::getpid())) + '\n';
+    if (::ftruncate(fd_, 0) == 0)
+        (void)::pwrite(fd_, pid.constData(), std::size_t(pid.size()), 0);
 }
 
 InstanceLock::~InstanceLock() {

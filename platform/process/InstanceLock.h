@@ -4,6 +4,7 @@
 // stale lock behind.
 
 #include <QString>
+#include <QStringList>
 
 namespace vux {
 
@@ -15,6 +16,12 @@ bool isPrivateFolder(const QString& folder);
 // else a 0700 folder of our own under the temporary folder, else one under
 // the home folder. Empty when none of them can be trusted.
 QString userRuntimeFolder();
+
+// Folders of our own for the instance lock when the runtime folder cannot hold
+// it (its lock path is a folder, a FIFO, a link or another user's file): a
+// 0700 folder under the temporary folder, then one under the home folder,
+// each made when asked for and given only when private.
+QStringList fallbackRuntimeFolders();
 
 class InstanceLock {
 public:
@@ -28,10 +35,14 @@ public:
     bool held() const { return fd_ >= 0; }
     // Another running process holds it: the only case that means "another instance".
     bool heldElsewhere() const { return heldElsewhere_; }
+    // The process id the holder wrote into the lock (0 when unknown): the
+    // holder writes its own when it takes the lock.
+    qint64 holderPid() const { return holderPid_; }
 
 private:
     int fd_ = -1;
     bool heldElsewhere_ = false;
+    qint64 holderPid_ = 0;
 };
 
 } // namespace vux

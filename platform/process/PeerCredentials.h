@@ -9,4 +9,8 @@ namespace vux {
 // True when the peer of the connected local socket fd has our effective user id.
 bool peerIsSameUser(int fd);
 
+// True when the peer of the connected local socket fd has closed its end and
+// nothing more is left to read: a request it sent is no longer waited for.
+bool peerHasHungUp(int fd);
+
 } // namespace vux

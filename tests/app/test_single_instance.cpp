@@ -1,18 +1,23 @@
 #include "app/SingleInstance.h"
 #include "platform/process/ProgramPath.h"
+#include "tests/app/PlantedLockPaths.h"
 #include "tests/support/OtherUser.h"
 #include "tests/support/ProgramSandbox.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cstring>
+#include <memory>
 #include <thread>
+#include <vector>
 
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -42,7 +47,7 @@ TEST(SingleInstance, SecondStartAsksTheFirstToRestoreItsWindow) {
     SingleInstance first(dir.path(), "CVUX_GMouseApp");
     ASSERT_TRUE(first.isPrimary());
     int restored = 0;
-    ASSERT_TRUE(first.listen([&] { ++restored; }));
+    ASSERT_TRUE(first.listen([&](const QByteArray&) { ++restored; }));
 
     std::atomic<int> answered{-1};
     std::thread second([&] {
@@ -62,7 +67,7 @@ TEST(SingleInstance, StaleSocketFileOfACrashedInstanceIsReplaced) {
     ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
     stale.close();
     SingleInstance first(dir.path(), "CVUX_GMouseApp");
-    EXPECT_TRUE(first.listen([] {}));
+    EXPECT_TRUE(first.listen([](const QByteArray&) {}));
 }
 
 // Raw local-socket ends for the process of another user.
@@ -116,7 +121,7 @@ TEST(SingleInstance, AProcessOfAnotherUserIsNeitherObeyedNorAsked) {
 
     SingleInstance first(dir.path(), "CVUX_GMouseApp");
     int restored = 0;
-    ASSERT_TRUE(first.listen([&] { ++restored; }));
+    ASSERT_TRUE(first.listen([&](const QByteArray&) { ++restored; }));
     const QString socket = dir.path() + "/CVUX_GMouseApp.sock";
     ::chmod(QFile::encodeName(socket).constData(), 0777);
     const pid_t client = ::fork();
@@ -143,6 +148,86 @@ TEST(SingleInstance, AProcessOfAnotherUserIsNeitherObeyedNorAsked) {
     EXPECT_TRUE(WIFEXITED(clientStatus) && WEXITSTATUS(clientStatus) == 0)
         << "the request was answered";
     EXPECT_EQ(restored, 0);
+}
+
+// Whatever stands at the lock's path, a lock that cannot be taken moves to the
+// fallback folder: one copy holds it there, and the next finds it held.
+TEST(SingleInstance, ALockPathThatIsNoLockFallsBackToALockOfOurOwn) {
+    QCoreApplication app(argc, argv);
+    auto cases = std::vector<vux::test::PlantedLockPath>(vux::test::kPlantedLockPaths.begin(),
+                                                         vux::test::kPlantedLockPaths.end());
+    cases.push_back({"socket path a folder",
+                     [](const QString& path) { return QDir().mkdir(path.chopped(4) + "sock"); }});
+    for (const auto& c : cases) {
+        QTemporaryDir runtime;
+        QTemporaryDir fallback;
+        ASSERT_TRUE(c.plant(runtime.path() + "/CVUX_GMouseApp.lock")) << c.what;
+        const auto fallbacks = [&] { return QStringList{fallback.path()}; };
+        SingleInstance first(runtime.path(), "CVUX_GMouseApp", fallbacks);
+        EXPECT_TRUE(first.isPrimary()) << c.what;
+        EXPECT_EQ(first.folder(), fallback.path()) << c.what;
+        ASSERT_TRUE(first.listen([](const QByteArray&) {})) << c.what;
+        SingleInstance second(runtime.path(), "CVUX_GMouseApp", fallbacks);
+        EXPECT_FALSE(second.isPrimary()) << c.what;
+        EXPECT_EQ(second.holderPid(), qint64(::getpid())) << c.what;
+    }
+}
+
+// A holder that accepts and never answers (stopped, or hung) is not taken for
+// an answer: both requests give up at their deadline.
+TEST(SingleInstance, ASilentHolderGivesNoAnswer) {
+    QCoreApplication app(argc, argv);
+    QTemporaryDir dir;
+    vux::InstanceLock held(dir.path(), "CVUX_GMouseApp");
+    ASSERT_TRUE(held.held());
+    const int silent = socketAt(dir.path() + "/CVUX_GMouseApp.sock", true);
+    ASSERT_GE(silent, 0);
+    SingleInstance second(dir.path(), "CVUX_GMouseApp");
+    ASSERT_FALSE(second.isPrimary());
+    EXPECT_FALSE(second.requestRestore(500));
+    EXPECT_FALSE(second.sendCommand("{}", 500));
+    ::close(silent);
+}
+
+// A holder that never listens (a command of the command line, or a copy that
+// ended before it could) is told apart from one that ended: only then may a
+// later start take its place.
+TEST(SingleInstance, AHolderThatEndedBeforeListeningIsSeenGone) {
+    QCoreApplication app(argc, argv);
+    QTemporaryDir dir;
+    auto first = std::make_unique<SingleInstance>(dir.path(), "CVUX_GMouseApp");
+    ASSERT_TRUE(first->isPrimary());
+    SingleInstance second(dir.path(), "CVUX_GMouseApp");
+    ASSERT_FALSE(second.isPrimary());
+    EXPECT_FALSE(second.requestRestore(300));
+    EXPECT_FALSE(second.holderGone());
+    first.reset();
+    EXPECT_FALSE(second.requestRestore(10000));
+    EXPECT_TRUE(second.holderGone());
+    SingleInstance third(dir.path(), "CVUX_GMouseApp");
+    EXPECT_TRUE(third.isPrimary());
+}
+
+TEST(SingleInstance, TheActivationTokenAndCommandsReachTheHolder) {
+    QCoreApplication app(argc, argv);
+    QTemporaryDir dir;
+    SingleInstance first(dir.path(), "CVUX_GMouseApp");
+    QByteArrayList tokens;
+    ASSERT_TRUE(first.listen([&](const QByteArray& token) { tokens << token; },
+                             [](const QByteArray& command) { return "did " + command; }));
+    std::atomic<int> done{0};
+    QByteArray answer;
+    std::thread second([&] {
+        SingleInstance other(dir.path(), "CVUX_GMouseApp");
+        other.requestRestore(10000, "token_1");
+        other.requestRestore(10000, "bad token\nline");
+        answer = other.sendCommand("this").value_or("none");
+        done = 1;
+    });
+    EXPECT_TRUE(vux::test::waitFor([&] { return done.load() == 1; }, 15000));
+    second.join();
+    EXPECT_EQ(tokens, (QByteArrayList{"token_1", ""}));
+    EXPECT_EQ(answer, "did this");
 }
 
 TEST(ProgramPath, FolderIsTheTextBeforeTheLastSlash) {
