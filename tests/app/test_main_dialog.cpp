@@ -282,7 +282,7 @@ TEST_F(Dialog, EnterEscapeAndF10NeverActOnTheWindow) {
 }
 
 TEST_F(Dialog, TrayMenuFollowsTheLanguage) {
-    EXPECT_EQ(trayTexts(), (QStringList{"Pencereyi Goster=32801", "Çıkış=32800"}));
+    EXPECT_EQ(trayTexts(), (QStringList{"Show window=32801", "Exit=32800"}));
     dialog->switchToChinese();
     EXPECT_EQ(trayTexts(), (QStringList{"显示窗口   =32837", "关闭驱动=32838"}));
 }
