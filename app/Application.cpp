@@ -78,9 +78,7 @@ int runApplication(int argc, char** argv) {
     state->hooks.startBlink = [&workers] { workers.startBlink(); };
     state->hooks.profileNotStored = [&dialog, s = state.get()] {
         QMetaObject::invokeMethod(
-            &dialog,
-            [&dialog, s] { dialog.showMessage(profileNotStoredMessage(s->shell.isEnglish != 0)); },
-            Qt::QueuedConnection);
+            &dialog, [&dialog, s] { tellProfileNotStored(*s, dialog); }, Qt::QueuedConnection);
     };
     state->hooks.startAnimation = [&workers, s = state.get()] {
         workers.startOnDemand([s](std::stop_token stop) { animationLoop(*s, stop); });

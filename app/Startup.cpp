@@ -8,6 +8,7 @@
 #include "macros/MacroEditor.h"
 #include "macros/MacroFile.h"
 #include "platform/ini/IniFile.h"
+#include "settings/ProfileExchange.h"
 #include "settings/ProfileRanges.h"
 #include "settings/ProfileStore.h"
 #include "ui/MacroPage.h"
@@ -31,9 +32,22 @@ QString plugInMessage(bool english) {
                    : QStringLiteral("请插入【TESK】USB鼠标");
 }
 
-QString profileNotStoredMessage(bool english) {
-    return english ? QStringLiteral("The settings could not be saved in config.ini.")
-                   : QStringLiteral("设置无法保存到config.ini。");
+QString profileNotStoredMessage(const QString& configPath, bool english) {
+    const QString problem = settingsFileProblem(configPath, english);
+    if (problem.isEmpty())
+        return english ? QStringLiteral("The settings could not be saved in config.ini.")
+                       : QStringLiteral("设置无法保存到config.ini。");
+    return english
+               ? QStringLiteral("The settings could not be saved in %1. ").arg(configPath) + problem
+               : QStringLiteral("设置无法保存到 %1。").arg(configPath) + problem;
+}
+
+void tellProfileNotStored(AppState& state, CVUX_GMouseDlg& dialog) {
+    const QString message =
+        profileNotStoredMessage(state.shell.configPath, state.shell.isEnglish != 0);
+    std::fprintf(stderr, "VUX_GMouse: %s\n", message.toLocal8Bit().constData());
+    std::fflush(stderr);
+    dialog.showMessage(message);
 }
 
 void initDialog(AppState& state, CVUX_GMouseDlg& dialog, Workers& workers) {

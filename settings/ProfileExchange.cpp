@@ -4,8 +4,6 @@
 #include "platform/ini/IniFile.h"
 #include "settings/ProfileStore.h"
 
-#include <QStringList>
-
 #include <memory>
 
 namespace vux {
@@ -15,24 +13,6 @@ namespace {
 constexpr int kFirstUserProfile = 1;
 constexpr int kLastUserProfile = 5;
 constexpr int kLeftClick = 1;
-
-// The keys of a stored profile; a section holding none of them is no profile.
-const QStringList& profileKeys() {
-    static const QStringList keys{
-        "K1",          "K2",         "K3",           "K4",          "K5",          "K6",
-        "K7",          "K8",         "WHEEL_STATUS", "MACRO_MODE2", "DPI_LEVEL",   "DPI_SET1",
-        "DPI_SET2",    "DPI_SET3",   "DPI_SET4",     "DPI_SET_EN1", "DPI_SET_EN2", "DPI_SET_EN3",
-        "DPI_SET_EN4", "LED_STATUS", "DPI_SPEED",    "WHEEL_SPEED", "FIRE_TIME"};
-    return keys;
-}
-
-bool holdsProfile(const QString& path, const QString& section) {
-    const ini::FileSnapshot file(path);
-    for (const QString& key : profileKeys())
-        if (!file.readString(section, key, 2).isEmpty())
-            return true;
-    return false;
-}
 
 ImportResult check(const ProfileSettings& p) {
     bool leftClick = false;
@@ -46,14 +26,29 @@ ImportResult check(const ProfileSettings& p) {
     return anyLevel ? ImportResult::Loaded : ImportResult::NoDpiLevel;
 }
 
-// Reads profile n of path into a scratch state (the language decides the
+ImportResult refusalOf(ini::FileState state) {
+    switch (state) {
+    case ini::FileState::Missing:
+        return ImportResult::Missing;
+    case ini::FileState::Unreadable:
+        return ImportResult::Unreadable;
+    case ini::FileState::TooLarge:
+        return ImportResult::TooLarge;
+    case ini::FileState::Readable:
+        break;
+    }
+    return ImportResult::Loaded;
+}
+
+// Reads profile n of a file into a scratch state (the language decides the
 // factory section), so that the real one changes only when the profile is usable.
-ImportResult readChecked(const AppState& state, const QString& path, int n, bool factory,
+ImportResult readChecked(const AppState& state, const ini::FileSnapshot& file, int n, bool factory,
                          AppState& scratch) {
+    if (file.state() != ini::FileState::Readable)
+        return refusalOf(file.state());
     scratch.shell.isEnglish = state.shell.isEnglish.load();
     scratch.profile.macroMode = state.profile.macroMode.load();
-    loadProfile(scratch, path, n, factory);
-    if (!holdsProfile(path, scratch.shell.profileSection.get()))
+    if (!loadProfile(scratch, file, n, factory))
         return ImportResult::NoProfile;
     return check(scratch.profile);
 }
@@ -82,7 +77,8 @@ bool sameProfile(const ProfileSettings& a, const ProfileSettings& b) {
 
 ImportResult importProfileFile(AppState& state, const QString& path) {
     const auto scratch = std::make_unique<AppState>();
-    const ImportResult result = readChecked(state, path, exchangeProfile, false, *scratch);
+    const ImportResult result =
+        readChecked(state, ini::FileSnapshot(path), exchangeProfile, false, *scratch);
     if (result == ImportResult::Loaded)
         takeProfile(state, *scratch);
     return result;
@@ -93,8 +89,7 @@ bool exportProfileFile(AppState& state, const QString& path) {
     // The store does not report a failed write; what the file holds now does.
     const auto readBack = std::make_unique<AppState>();
     readBack->shell.isEnglish = state.shell.isEnglish.load();
-    loadProfile(*readBack, path, exchangeProfile, false);
-    return holdsProfile(path, QStringLiteral("Config7")) &&
+    return loadProfile(*readBack, path, exchangeProfile, false) &&
            sameProfile(readBack->profile, state.profile);
 }
 
@@ -102,9 +97,11 @@ void resetProfiles(AppState& state) {
     const QString& config = state.shell.configPath;
     setFactoryProfile(state);
     saveProfile(state, config, kFirstUserProfile);
+    // The delivered profiles come from one read of the file.
+    const ini::FileSnapshot delivered(config);
     for (int n = kLastUserProfile; n > kFirstUserProfile; --n) {
         const auto scratch = std::make_unique<AppState>();
-        if (readChecked(state, config, n, true, *scratch) == ImportResult::Loaded)
+        if (readChecked(state, delivered, n, true, *scratch) == ImportResult::Loaded)
             takeProfile(state, *scratch);
         else
             setFactoryProfile(state);
@@ -121,6 +118,16 @@ void resetProfiles(AppState& state) {
 
 QString importRefusedMessage(ImportResult result, bool english) {
     switch (result) {
+    case ImportResult::Missing:
+        return english ? QStringLiteral("The file does not exist. Nothing was changed.")
+                       : QStringLiteral("文件不存在，未作任何更改。");
+    case ImportResult::Unreadable:
+        return english ? QStringLiteral("The file cannot be read. Nothing was changed.")
+                       : QStringLiteral("无法读取该文件，未作任何更改。");
+    case ImportResult::TooLarge:
+        return english ? QStringLiteral("The file is larger than 16 MiB, too large to be a mouse "
+                                        "profile. Nothing was changed.")
+                       : QStringLiteral("文件大于 16 MiB，不可能是鼠标配置，未作任何更改。");
     case ImportResult::NoProfile:
         return english ? QStringLiteral("The file holds no mouse profile (no section Config7). "
                                         "Nothing was changed.")
@@ -140,8 +147,28 @@ QString importRefusedMessage(ImportResult result, bool english) {
 }
 
 QString exportFailedMessage(const QString& path, bool english) {
-    return english ? QStringLiteral("The profile could not be written to %1.").arg(path)
-                   : QStringLiteral("无法将配置写入 %1。").arg(path);
+    const QString message = english ? QStringLiteral("The profile could not be written to %1.")
+                                    : QStringLiteral("无法将配置写入 %1。");
+    const QString problem = settingsFileProblem(path, english);
+    return problem.isEmpty()
+               ? message.arg(path)
+               : message.arg(path) + (english ? QStringLiteral(" ") : QString()) + problem;
+}
+
+QString settingsFileProblem(const QString& path, bool english) {
+    switch (ini::fileState(path)) {
+    case ini::FileState::Unreadable:
+        return english ? QStringLiteral("The file cannot be read.")
+                       : QStringLiteral("无法读取该文件。");
+    case ini::FileState::TooLarge:
+        return english ? QStringLiteral("The file is larger than 16 MiB, too large to be a "
+                                        "settings file; it is left as it is.")
+                       : QStringLiteral("文件大于 16 MiB，不可能是设置文件，已保持原样。");
+    case ini::FileState::Readable:
+    case ini::FileState::Missing:
+        break;
+    }
+    return {};
 }
 
 } // namespace vux
