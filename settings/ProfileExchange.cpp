@@ -26,15 +26,15 @@ ImportResult check(const ProfileSettings& p) {
     return anyLevel ? ImportResult::Loaded : ImportResult::NoDpiLevel;
 }
 
-ImportResult refusalOf(ini::FileState state) {
+ImportResult refusalOf(ini::FileStatus state) {
     switch (state) {
-    case ini::FileState::Missing:
+    case ini::FileStatus::Missing:
         return ImportResult::Missing;
-    case ini::FileState::Unreadable:
+    case ini::FileStatus::Unreadable:
         return ImportResult::Unreadable;
-    case ini::FileState::TooLarge:
+    case ini::FileStatus::TooLarge:
         return ImportResult::TooLarge;
-    case ini::FileState::Readable:
+    case ini::FileStatus::Read:
         break;
     }
     return ImportResult::Loaded;
@@ -44,8 +44,8 @@ ImportResult refusalOf(ini::FileState state) {
 // factory section), so that the real one changes only when the profile is usable.
 ImportResult readChecked(const AppState& state, const ini::FileSnapshot& file, int n, bool factory,
                          AppState& scratch) {
-    if (file.state() != ini::FileState::Readable)
-        return refusalOf(file.state());
+    if (file.status() != ini::FileStatus::Read)
+        return refusalOf(file.status());
     scratch.shell.isEnglish = state.shell.isEnglish.load();
     scratch.profile.macroMode = state.profile.macroMode.load();
     if (!loadProfile(scratch, file, n, factory))
@@ -156,16 +156,16 @@ QString exportFailedMessage(const QString& path, bool english) {
 }
 
 QString settingsFileProblem(const QString& path, bool english) {
-    switch (ini::fileState(path)) {
-    case ini::FileState::Unreadable:
+    switch (ini::fileStatus(path)) {
+    case ini::FileStatus::Unreadable:
         return english ? QStringLiteral("The file cannot be read.")
                        : QStringLiteral("无法读取该文件。");
-    case ini::FileState::TooLarge:
+    case ini::FileStatus::TooLarge:
         return english ? QStringLiteral("The file is larger than 16 MiB, too large to be a "
                                         "settings file; it is left as it is.")
                        : QStringLiteral("文件大于 16 MiB，不可能是设置文件，已保持原样。");
-    case ini::FileState::Readable:
-    case ini::FileState::Missing:
+    case ini::FileStatus::Read:
+    case ini::FileStatus::Missing:
         break;
     }
     return {};

@@ -57,18 +57,18 @@ private:
 
 enum class ReadStatus { Ok, Missing, Failed, TooLarge };
 
-FileState stateOf(ReadStatus status) {
+FileStatus statusOf(ReadStatus status) {
     switch (status) {
     case ReadStatus::Ok:
-        return FileState::Readable;
+        return FileStatus::Read;
     case ReadStatus::Missing:
-        return FileState::Missing;
+        return FileStatus::Missing;
     case ReadStatus::TooLarge:
-        return FileState::TooLarge;
+        return FileStatus::TooLarge;
     case ReadStatus::Failed:
         break;
     }
-    return FileState::Unreadable;
+    return FileStatus::Unreadable;
 }
 
 // Opens a file for reading without blocking (a FIFO opens at once) and checks
@@ -294,12 +294,12 @@ QString readFrom(const IniText& text, const QString& section, const QString& key
     return *value;
 }
 
-std::unique_ptr<IniText> readText(const QString& file, FileState& state) {
+std::unique_ptr<IniText> readText(const QString& file, FileStatus& status) {
     std::string bytes;
     struct stat st {};
     const QByteArray path = QFile::encodeName(file);
-    state = stateOf(readRegularFile(AT_FDCWD, path.constData(), bytes, st));
-    if (state != FileState::Readable)
+    status = statusOf(readRegularFile(AT_FDCWD, path.constData(), bytes, st));
+    if (status != FileStatus::Read)
         return nullptr;
     return std::make_unique<IniText>(IniText::fromBytes(std::move(bytes)));
 }
@@ -310,15 +310,15 @@ QString readString(const QString& file, const QString& section, const QString& k
                    int bufferSize) {
     if (bufferSize <= 1)
         return {};
-    FileState state = FileState::Missing;
-    const std::unique_ptr<IniText> text = readText(file, state);
+    FileStatus status = FileStatus::Missing;
+    const std::unique_ptr<IniText> text = readText(file, status);
     return text ? readFrom(*text, section, key, bufferSize) : QString();
 }
 
-FileState fileState(const QString& file) {
+FileStatus fileStatus(const QString& file) {
     UniqueFd fd;
     struct stat st {};
-    return stateOf(openRegularFile(AT_FDCWD, QFile::encodeName(file).constData(), fd, st));
+    return statusOf(openRegularFile(AT_FDCWD, QFile::encodeName(file).constData(), fd, st));
 }
 
 bool isUsableFile(const QString& file) {
@@ -327,7 +327,7 @@ bool isUsableFile(const QString& file) {
            st.st_size <= kMaxFileBytes;
 }
 
-FileSnapshot::FileSnapshot(const QString& file) : text_(readText(file, state_)) {}
+FileSnapshot::FileSnapshot(const QString& file) : text_(readText(file, status_)) {}
 
 FileSnapshot::~FileSnapshot() = default;
 

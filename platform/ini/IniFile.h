@@ -22,7 +22,7 @@
 // write is rewritten in place. A write through a symbolic link of our own
 // replaces the file it points to; a link owned by another user fails the
 // write. A file over 16 MiB reads as missing and is never replaced; reads
-// and writes say nothing, fileState tells the caller why a file reads as
+// and writes say nothing, fileStatus tells the caller why a file reads as
 // missing. Writers of one folder take turns (a
 // flock on the folder), so concurrent read-modify-write cycles lose nothing.
 // A name or value that would change the file's structure (a line break, a key
@@ -41,15 +41,15 @@ class IniText;
 }
 
 // What reading a whole file meets.
-enum class FileState {
-    Readable,
+enum class FileStatus {
+    Read,
     Missing,    // no such file
     Unreadable, // not a regular file (a folder, a FIFO...), or no permission to read it
     TooLarge,   // over the 16 MiB that any file of the program stays far below
 };
 
-// The state of file now, without reading its content.
-FileState fileState(const QString& file);
+// The status of file now, without reading its content.
+FileStatus fileStatus(const QString& file);
 
 QString readString(const QString& file, const QString& section, const QString& key, int bufferSize);
 
@@ -83,12 +83,12 @@ public:
     FileSnapshot& operator=(const FileSnapshot&) = delete;
 
     QString readString(const QString& section, const QString& key, int bufferSize) const;
-    // Readable when the file was read; the snapshot then holds its text.
-    FileState state() const { return state_; }
+    // Read when the file was read; the snapshot then holds its text.
+    FileStatus status() const { return status_; }
 
 private:
-    FileState state_ = FileState::Missing;  // set by the read that makes text_
-    std::unique_ptr<detail::IniText> text_; // null when the file could not be read
+    FileStatus status_ = FileStatus::Missing; // set by the read that makes text_
+    std::unique_ptr<detail::IniText> text_;   // null when the file could not be read
 };
 
 // Whether file is a regular file within the size limit: one that reads as
