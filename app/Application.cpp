@@ -115,7 +115,7 @@ int runWithoutCopy(const CommandRequest& request) {
     CommandOutcome outcome = carryOut(*state, request, CommandSite::NoRunningCopy, names);
     if (notStored && outcome.status == kCommandDone) {
         outcome.status = kCommandFailed;
-        outcome.error = profileNotStoredMessage(english);
+        outcome.error = profileNotStoredMessage(state->shell.configPath, english);
     }
     return report(outcome);
 }
@@ -250,9 +250,7 @@ int runApplication(int argc, char** argv) {
     state->hooks.startBlink = [&workers] { workers.startBlink(); };
     state->hooks.profileNotStored = [&dialog, s = state.get()] {
         QMetaObject::invokeMethod(
-            &dialog,
-            [&dialog, s] { dialog.showMessage(profileNotStoredMessage(s->shell.isEnglish != 0)); },
-            Qt::QueuedConnection);
+            &dialog, [&dialog, s] { tellProfileNotStored(*s, dialog); }, Qt::QueuedConnection);
     };
     state->hooks.settingNotSaved = [&dialog, s = state.get()](UnsavedSetting what) {
         tellSettingNotSaved(*s, dialog, what);

@@ -125,7 +125,7 @@ CommandOutcome importFrom(AppState& state, const QString& path, CommandSite site
                         : QStringLiteral("配置%1已导入 %2 并已应用。").arg(n).arg(path));
     }
     if (!saveProfile(state, state.shell.configPath, n))
-        return failed(profileNotStoredMessage(english));
+        return failed(profileNotStoredMessage(state.shell.configPath, english));
     return done(english ? QStringLiteral("Profile %1 now holds %2; the mouse gets it with --apply "
                                          "or at the next start.")
                               .arg(n)

@@ -33,9 +33,22 @@ QString plugInMessage(bool english) {
                    : QStringLiteral("请插入【TESK】USB鼠标");
 }
 
-QString profileNotStoredMessage(bool english) {
-    return english ? QStringLiteral("The settings could not be saved in config.ini.")
-                   : QStringLiteral("设置无法保存到config.ini。");
+QString profileNotStoredMessage(const QString& configPath, bool english) {
+    const QString problem = settingsFileProblem(configPath, english);
+    if (problem.isEmpty())
+        return english ? QStringLiteral("The settings could not be saved in config.ini.")
+                       : QStringLiteral("设置无法保存到config.ini。");
+    return english
+               ? QStringLiteral("The settings could not be saved in %1. ").arg(configPath) + problem
+               : QStringLiteral("设置无法保存到 %1。").arg(configPath) + problem;
+}
+
+void tellProfileNotStored(AppState& state, CVUX_GMouseDlg& dialog) {
+    const QString message =
+        profileNotStoredMessage(state.shell.configPath, state.shell.isEnglish != 0);
+    std::fprintf(stderr, "VUX_GMouse: %s\n", message.toLocal8Bit().constData());
+    std::fflush(stderr);
+    dialog.showMessage(message);
 }
 
 QString settingNotSavedMessage(UnsavedSetting what, const QString& path, bool english) {

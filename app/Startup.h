@@ -28,8 +28,13 @@ void tellIfAccessDenied(AppState& state, CVUX_GMouseDlg& dialog);
 // The messages of a start without the mouse.
 QString plugInMessage(bool english);
 
-// The message of an apply that could not write config.ini.
-QString profileNotStoredMessage(bool english);
+// The message of an apply that could not write config.ini, with the reason
+// when the file is too large or cannot be read.
+QString profileNotStoredMessage(const QString& configPath, bool english);
+
+// Tells the user once, in a message box and one line on standard error, that
+// the applied profile could not be stored (the hook of applySettings).
+void tellProfileNotStored(AppState& state, CVUX_GMouseDlg& dialog);
 
 enum class UnsavedSetting;
 // The message of a setting that could not be written to config.ini at path.

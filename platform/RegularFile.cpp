@@ -14,19 +14,38 @@ namespace vux {
 
 namespace detail {
 
-FileReadStatus readRegularFileAt(int dirFd, const char* path, std::string& out, struct stat& st,
+namespace {
+
+struct Closer {
+    int fd;
+    ~Closer() {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+// Opens path for reading without blocking and checks that it is a regular file
+// within maxBytes; fd is -1 unless it could be opened.
+FileReadStatus openRegularFileAt(int dirFd, const char* path, int& fd, struct stat& st,
                                  off_t maxBytes) {
-    const int fd = ::openat(dirFd, path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    fd = ::openat(dirFd, path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0)
-        return errno == ENOENT ? FileReadStatus::Missing : FileReadStatus::Failed;
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
+        return errno == ENOENT || errno == ENOTDIR ? FileReadStatus::Missing
+                                                    : FileReadStatus::Failed;
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
         return FileReadStatus::Failed;
-    if (st.st_size > maxBytes)
-        return FileReadStatus::TooLarge;
+    return st.st_size > maxBytes ? FileReadStatus::TooLarge : FileReadStatus::Ok;
+}
+
+} // namespace
+
+FileReadStatus readRegularFileAt(int dirFd, const char* path, std::string& out, struct stat& st,
+                                 off_t maxBytes) {
+    int fd = -1;
+    const FileReadStatus opened = openRegularFileAt(dirFd, path, fd, st, maxBytes);
+    const Closer closer{fd};
+    if (opened != FileReadStatus::Ok)
+        return opened;
     // Read straight into a buffer of the size fstat gives, growing only if
     // the file grows meanwhile.
     out.assign(static_cast<std::size_t>(st.st_size), '\0');
@@ -61,6 +80,15 @@ FileReadStatus readRegularFile(const QString& path, QByteArray& bytes, int64_t m
     bytes = status == FileReadStatus::Ok
                 ? QByteArray(data.data(), static_cast<qsizetype>(data.size()))
                 : QByteArray();
+    return status;
+}
+
+FileReadStatus regularFileStatus(const QString& path, int64_t maxBytes) {
+    int fd = -1;
+    struct stat st {};
+    const FileReadStatus status = detail::openRegularFileAt(
+        AT_FDCWD, QFile::encodeName(path).constData(), fd, st, static_cast<off_t>(maxBytes));
+    const detail::Closer closer{fd};
     return status;
 }
 

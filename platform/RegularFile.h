@@ -21,6 +21,9 @@ enum class FileReadStatus {
 
 FileReadStatus readRegularFile(const QString& path, QByteArray& bytes, int64_t maxBytes);
 
+// What readRegularFile would find at path, without reading it.
+FileReadStatus regularFileStatus(const QString& path, int64_t maxBytes);
+
 // A copy of source at target, replacing target whole (written under another
 // name and renamed), with the permissions of source. False when source is no
 // readable regular file of at most maxBytes, or target could not be written.

@@ -4,8 +4,6 @@
 #include "platform/ini/IniFile.h"
 #include "settings/ProfileStore.h"
 
-#include <QStringList>
-
 #include <memory>
 
 namespace vux {
@@ -15,24 +13,6 @@ namespace {
 constexpr int kFirstUserProfile = 1;
 constexpr int kLastUserProfile = 5;
 constexpr int kLeftClick = 1;
-
-// The keys of a stored profile; a section holding none of them is no profile.
-const QStringList& profileKeys() {
-    static const QStringList keys{
-        "K1",          "K2",         "K3",           "K4",          "K5",          "K6",
-        "K7",          "K8",         "WHEEL_STATUS", "MACRO_MODE2", "DPI_LEVEL",   "DPI_SET1",
-        "DPI_SET2",    "DPI_SET3",   "DPI_SET4",     "DPI_SET_EN1", "DPI_SET_EN2", "DPI_SET_EN3",
-        "DPI_SET_EN4", "LED_STATUS", "DPI_SPEED",    "WHEEL_SPEED", "FIRE_TIME"};
-    return keys;
-}
-
-bool holdsProfile(const QString& path, const QString& section) {
-    const ini::FileSnapshot file(path);
-    for (const QString& key : profileKeys())
-        if (!file.readString(section, key, 2).isEmpty())
-            return true;
-    return false;
-}
 
 ImportResult check(const ProfileSettings& p) {
     bool leftClick = false;
@@ -46,14 +26,29 @@ ImportResult check(const ProfileSettings& p) {
     return anyLevel ? ImportResult::Loaded : ImportResult::NoDpiLevel;
 }
 
-// Reads profile n of path into a scratch state (the language decides the
+ImportResult refusalOf(ini::FileStatus state) {
+    switch (state) {
+    case ini::FileStatus::Missing:
+        return ImportResult::Missing;
+    case ini::FileStatus::Unreadable:
+        return ImportResult::Unreadable;
+    case ini::FileStatus::TooLarge:
+        return ImportResult::TooLarge;
+    case ini::FileStatus::Read:
+        break;
+    }
+    return ImportResult::Loaded;
+}
+
+// Reads profile n of a file into a scratch state (the language decides the
 // factory section), so that the real one changes only when the profile is usable.
-ImportResult readChecked(const AppState& state, const QString& path, int n, bool factory,
+ImportResult readChecked(const AppState& state, const ini::FileSnapshot& file, int n, bool factory,
                          AppState& scratch) {
+    if (file.status() != ini::FileStatus::Read)
+        return refusalOf(file.status());
     scratch.shell.isEnglish = state.shell.isEnglish.load();
     scratch.profile.macroMode = state.profile.macroMode.load();
-    loadProfile(scratch, path, n, factory);
-    if (!holdsProfile(path, scratch.shell.profileSection.get()))
+    if (!loadProfile(scratch, file, n, factory))
         return ImportResult::NoProfile;
     return check(scratch.profile);
 }
@@ -80,10 +75,10 @@ bool sameProfile(const ProfileSettings& a, const ProfileSettings& b) {
 
 // The delivered profile of number n (profile 1 and an unusable delivered one:
 // the factory profile).
-void loadFactoryProfile(AppState& state, int n) {
+void loadFactoryProfile(AppState& state, const ini::FileSnapshot& config, int n) {
     if (n > kFirstUserProfile && n <= kLastUserProfile) {
         const auto scratch = std::make_unique<AppState>();
-        if (readChecked(state, state.shell.configPath, n, true, *scratch) == ImportResult::Loaded) {
+        if (readChecked(state, config, n, true, *scratch) == ImportResult::Loaded) {
             takeProfile(state, *scratch);
             return;
         }
@@ -95,7 +90,8 @@ void loadFactoryProfile(AppState& state, int n) {
 
 ImportResult importProfileFile(AppState& state, const QString& path) {
     const auto scratch = std::make_unique<AppState>();
-    const ImportResult result = readChecked(state, path, exchangeProfile, false, *scratch);
+    const ImportResult result =
+        readChecked(state, ini::FileSnapshot(path), exchangeProfile, false, *scratch);
     if (result == ImportResult::Loaded)
         takeProfile(state, *scratch);
     return result;
@@ -106,23 +102,24 @@ bool exportProfileFile(AppState& state, const QString& path) {
     // The store does not report a failed write; what the file holds now does.
     const auto readBack = std::make_unique<AppState>();
     readBack->shell.isEnglish = state.shell.isEnglish.load();
-    loadProfile(*readBack, path, exchangeProfile, false);
-    return holdsProfile(path, QStringLiteral("Config7")) &&
+    return loadProfile(*readBack, path, exchangeProfile, false) &&
            sameProfile(readBack->profile, state.profile);
 }
 
 bool loadUserProfile(AppState& state, int n) {
     if (loadProfile(state, state.shell.configPath, n, false))
         return true;
-    loadFactoryProfile(state, n);
+    loadFactoryProfile(state, ini::FileSnapshot(state.shell.configPath), n);
     return false;
 }
 
 void resetProfiles(AppState& state) {
     const QString& config = state.shell.configPath;
-    // Profile 1 first, then 5 down to 2.
+    // Profile 1 first, then 5 down to 2; the delivered profiles come from one
+    // read of the file.
+    const ini::FileSnapshot delivered(config);
     for (int n : {1, 5, 4, 3, 2}) {
-        loadFactoryProfile(state, n);
+        loadFactoryProfile(state, delivered, n);
         saveProfile(state, config, n);
     }
     // A profile number outside 1..5 would load a section that does not exist.
@@ -136,6 +133,16 @@ void resetProfiles(AppState& state) {
 
 QString importRefusedMessage(ImportResult result, bool english) {
     switch (result) {
+    case ImportResult::Missing:
+        return english ? QStringLiteral("The file does not exist. Nothing was changed.")
+                       : QStringLiteral("文件不存在，未作任何更改。");
+    case ImportResult::Unreadable:
+        return english ? QStringLiteral("The file cannot be read. Nothing was changed.")
+                       : QStringLiteral("无法读取该文件，未作任何更改。");
+    case ImportResult::TooLarge:
+        return english ? QStringLiteral("The file is larger than 16 MiB, too large to be a mouse "
+                                        "profile. Nothing was changed.")
+                       : QStringLiteral("文件大于 16 MiB，不可能是鼠标配置，未作任何更改。");
     case ImportResult::NoProfile:
         return english ? QStringLiteral("The file holds no mouse profile (no section Config7). "
                                         "Nothing was changed.")
@@ -155,8 +162,28 @@ QString importRefusedMessage(ImportResult result, bool english) {
 }
 
 QString exportFailedMessage(const QString& path, bool english) {
-    return english ? QStringLiteral("The profile could not be written to %1.").arg(path)
-                   : QStringLiteral("无法将配置写入 %1。").arg(path);
+    const QString message = english ? QStringLiteral("The profile could not be written to %1.")
+                                    : QStringLiteral("无法将配置写入 %1。");
+    const QString problem = settingsFileProblem(path, english);
+    return problem.isEmpty()
+               ? message.arg(path)
+               : message.arg(path) + (english ? QStringLiteral(" ") : QString()) + problem;
+}
+
+QString settingsFileProblem(const QString& path, bool english) {
+    switch (ini::fileStatus(path)) {
+    case ini::FileStatus::Unreadable:
+        return english ? QStringLiteral("The file cannot be read.")
+                       : QStringLiteral("无法读取该文件。");
+    case ini::FileStatus::TooLarge:
+        return english ? QStringLiteral("The file is larger than 16 MiB, too large to be a "
+                                        "settings file; it is left as it is.")
+                       : QStringLiteral("文件大于 16 MiB，不可能是设置文件，已保持原样。");
+    case ini::FileStatus::Read:
+    case ini::FileStatus::Missing:
+        break;
+    }
+    return {};
 }
 
 } // namespace vux

@@ -11,6 +11,9 @@ struct AppState;
 
 enum class ImportResult {
     Loaded,      // the settings in force now hold the file's profile
+    Missing,     // no such file: nothing changed
+    Unreadable,  // a folder, a FIFO, or no permission to read it: nothing changed
+    TooLarge,    // over the size limit of settings files (16 MiB): nothing changed
     NoProfile,   // no "Config7" with profile keys (or not an INI file): nothing changed
     NoLeftClick, // the profile gives no button the left click: nothing changed
     NoDpiLevel,  // the profile enables no DPI level: nothing changed
@@ -37,8 +40,12 @@ void resetProfiles(AppState& state);
 // as a reset would store it. Returns false in that case.
 bool loadUserProfile(AppState& state, int n);
 
-// The messages of the refused import and of a failed export, in the language in force.
+// The messages of the refused import and of a failed export, in the language
+// in force; the export's names the reason when the file is too large or unreadable.
 QString importRefusedMessage(ImportResult result, bool english);
 QString exportFailedMessage(const QString& path, bool english);
+
+// Why a settings file cannot be used, as a sentence; empty when it can be read.
+QString settingsFileProblem(const QString& path, bool english);
 
 } // namespace vux

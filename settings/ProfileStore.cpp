@@ -24,12 +24,15 @@ QString sectionOf(const AppState& state, int n, bool factory) {
 } // namespace
 
 bool loadProfile(AppState& state, const QString& path, int n, bool factory) {
+    // One read of the file serves every key, so a profile never mixes two
+    // versions of a file that a save replaces meanwhile.
+    return loadProfile(state, ini::FileSnapshot(path), n, factory);
+}
+
+bool loadProfile(AppState& state, const ini::FileSnapshot& file, int n, bool factory) {
     const QString section = sectionOf(state, n, factory);
     state.shell.profileSection = section;
 
-    // One read of the file serves every key, so a profile never mixes two
-    // versions of a file that a save replaces meanwhile.
-    const ini::FileSnapshot file(path);
     bool found = false;
     const auto raw = [&](const ProfileKey& key) {
         const QString text = file.readString(section, nameOf(key), key.buffer);

@@ -8,6 +8,10 @@
 
 namespace vux {
 
+namespace ini {
+class FileSnapshot;
+}
+
 struct AppState;
 
 inline constexpr int lastAppliedProfile = 6;
@@ -18,6 +22,8 @@ inline constexpr int exchangeProfile = 7;
 // Returns false when the section holds none of the profile's keys (or the
 // file is missing); everything then reads as 0.
 bool loadProfile(AppState& state, const QString& path, int n, bool factory);
+// The same from a file already read.
+bool loadProfile(AppState& state, const ini::FileSnapshot& file, int n, bool factory);
 // Both return false when the file could not be written.
 bool saveProfile(AppState& state, const QString& path, int n);
 bool saveDpiLevel(const QString& path, int n, int32_t level);

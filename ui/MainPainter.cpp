@@ -265,23 +265,6 @@ void copyStateRect(QImage& target, const QImage& source, const QRect& r) {
     blit(target, r.topLeft(), source, r);
 }
 
-QString statusText(bool english, bool driverActive, int firstHostButton, bool blinkOn) {
-    if (driverActive)
-        return english ? QStringLiteral("Tamam, Yapılandırma başlıyor.")
-                       : QStringLiteral("驱动运行中...");
-    const QString n = blinkOn ? QString::number(firstHostButton)
-                              : (english ? QStringLiteral("  ") : QStringLiteral(" "));
-    return english ? QStringLiteral("Yapılandırma bitti, yazılımı başlatmak için [") + n +
-                         QStringLiteral("] tuşuna tıklayın")
-                   : QStringLiteral("配置完成，请点击鼠标第[") + n + QStringLiteral("]键运行驱动");
-}
-
-QString recordCaption(bool english, bool recording) {
-    if (recording)
-        return english ? QStringLiteral("Dur") : QStringLiteral("停止");
-    return english ? QStringLiteral("Kaydet") : QStringLiteral("录制");
-}
-
 int dpiValueOfStep(int step) {
     static constexpr int kValues[kDpiStepCount] = {3200, 1200, 1600, 2000, 2400};
     return step >= 0 && step < kDpiStepCount ? kValues[step] : 1200;

@@ -6,6 +6,7 @@
 
 #include "ui/SkinLayout.h"
 #include "ui/SkinPictures.h"
+#include "ui/StatusTexts.h"
 
 #include <QColor>
 #include <QFont>
@@ -41,12 +42,6 @@ void drawText(QPainter& p, const QString& text, const SkinRect& r, bool centred,
 
 // Copies rect r of source to the same place in target, clipped to both pictures.
 void copyStateRect(QImage& target, const QImage& source, const QRect& r);
-
-// The status line of the header for the current hand-over state.
-QString statusText(bool english, bool driverActive, int firstHostButton, bool blinkOn);
-
-// The caption of the record button: stop while recording, record otherwise.
-QString recordCaption(bool english, bool recording);
 
 // What the label of a button with function code shows: the function's name
 // in the skin's language, or the macro's name.

@@ -16,18 +16,12 @@ namespace {
 // The macro editor's context menu: insert a mouse-button press or release
 // before or after the line, change a delay, delete an event.
 constexpr MenuResourceLine kContextEnglish[] = {
-    {0, u"MENU_CN"},       {1, u"Ayarları Ekle"},
-    {2, u"Sol Dugme"},     {3, u"Aşağı ", 32802},
-    {3, u"Yukarı", 32803}, {2, u"Sag Dugme"},
-    {3, u"Aşağı", 32804},  {3, u"Yukarı", 32805},
-    {2, u"Orta Dugme"},    {3, u"Aşağı", 32806},
-    {3, u"Yukarı", 32807}, {1, u"Yan Dugme"},
-    {2, u"Sol Dugme"},     {3, u"Aşağı", 32809},
-    {3, u"Yukarı", 32810}, {2, u"Sag Dugme"},
-    {3, u"Aşağı", 32811},  {3, u"Yukarı", 32812},
-    {2, u"Orta Dugme"},    {3, u"Aşağı", 32813},
-    {3, u"Yukarı", 32814}, {1, u"Gecikme Ayarı", 32780},
-    {1, u"Sil", 32781},
+    {0, u"MENU_CN"},       {1, u"Insert before"},     {2, u"Left button"},   {3, u"Down", 32802},
+    {3, u"Up", 32803},     {2, u"Right button"},      {3, u"Down", 32804},   {3, u"Up", 32805},
+    {2, u"Middle button"}, {3, u"Down", 32806},       {3, u"Up", 32807},     {1, u"Insert after"},
+    {2, u"Left button"},   {3, u"Down", 32809},       {3, u"Up", 32810},     {2, u"Right button"},
+    {3, u"Down", 32811},   {3, u"Up", 32812},         {2, u"Middle button"}, {3, u"Down", 32813},
+    {3, u"Up", 32814},     {1, u"Edit delay", 32780}, {1, u"Delete", 32781},
 };
 
 constexpr MenuResourceLine kContextChinese[] = {
@@ -43,8 +37,8 @@ constexpr MenuResourceLine kContextChinese[] = {
 
 constexpr MenuResourceLine kTrayEnglish[] = {
     {0, u"Menu_Tray"},
-    {1, u"Pencereyi Goster", kTrayShowEnglish},
-    {1, u"Çıkış", kTrayExitEnglish},
+    {1, u"Show window", kTrayShowEnglish},
+    {1, u"Exit", kTrayExitEnglish},
 };
 
 constexpr MenuResourceLine kTrayChinese[] = {

@@ -7,7 +7,6 @@
 
 #include <cerrno>
 #include <climits>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -42,6 +41,10 @@ public:
     ~UniqueFd() { reset(); }
     int get() const { return fd_; }
     bool valid() const { return fd_ >= 0; }
+    void take(int fd) {
+        reset();
+        fd_ = fd;
+    }
     // Closes now and reports whether the close succeeded (it can report a late write error).
     bool reset() {
         int fd = fd_;
@@ -55,8 +58,18 @@ private:
 
 using ReadStatus = FileReadStatus;
 
-void reportTooLarge(const std::string& path) {
-    std::fprintf(stderr, "VUX_GMouse: %s is larger than 16 MiB and is ignored\n", path.c_str());
+FileStatus statusOf(ReadStatus status) {
+    switch (status) {
+    case ReadStatus::Ok:
+        return FileStatus::Read;
+    case ReadStatus::Missing:
+        return FileStatus::Missing;
+    case ReadStatus::TooLarge:
+        return FileStatus::TooLarge;
+    case ReadStatus::Failed:
+        break;
+    }
+    return FileStatus::Unreadable;
 }
 
 // Reads a whole regular file. Anything else (a directory, a FIFO, a device)
@@ -190,8 +203,6 @@ bool commitEdits(const QString& file, const std::vector<std::pair<QString, QStri
     std::string oldBytes;
     struct stat oldStat {};
     const ReadStatus status = readRegularFile(dirFd.get(), name.c_str(), oldBytes, oldStat);
-    if (status == ReadStatus::TooLarge)
-        reportTooLarge(target);
     if (status == ReadStatus::Failed || status == ReadStatus::TooLarge)
         return false; // never replace what could not be read
     const bool exists = status == ReadStatus::Ok;
@@ -248,14 +259,12 @@ QString readFrom(const IniText& text, const QString& section, const QString& key
     return *value;
 }
 
-std::unique_ptr<IniText> readText(const QString& file) {
+std::unique_ptr<IniText> readText(const QString& file, FileStatus& status) {
     std::string bytes;
     struct stat st {};
     const QByteArray path = QFile::encodeName(file);
-    const ReadStatus status = readRegularFile(AT_FDCWD, path.constData(), bytes, st);
-    if (status == ReadStatus::TooLarge)
-        reportTooLarge(path.toStdString());
-    if (status != ReadStatus::Ok)
+    status = statusOf(readRegularFile(AT_FDCWD, path.constData(), bytes, st));
+    if (status != FileStatus::Read)
         return nullptr;
     return std::make_unique<IniText>(IniText::fromBytes(std::move(bytes)));
 }
@@ -266,8 +275,13 @@ QString readString(const QString& file, const QString& section, const QString& k
                    int bufferSize) {
     if (bufferSize <= 1)
         return {};
-    const std::unique_ptr<IniText> text = readText(file);
+    FileStatus status = FileStatus::Missing;
+    const std::unique_ptr<IniText> text = readText(file, status);
     return text ? readFrom(*text, section, key, bufferSize) : QString();
+}
+
+FileStatus fileStatus(const QString& file) {
+    return statusOf(regularFileStatus(file, kMaxFileBytes));
 }
 
 bool isUsableFile(const QString& file) {
@@ -276,7 +290,7 @@ bool isUsableFile(const QString& file) {
            st.st_size <= kMaxFileBytes;
 }
 
-FileSnapshot::FileSnapshot(const QString& file) : text_(readText(file)) {}
+FileSnapshot::FileSnapshot(const QString& file) : text_(readText(file, status_)) {}
 
 FileSnapshot::~FileSnapshot() = default;
 

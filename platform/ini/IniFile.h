@@ -21,8 +21,9 @@
 // not replaced (the write fails); in a folder we may not write, a file we may
 // write is rewritten in place. A write through a symbolic link of our own
 // replaces the file it points to; a link owned by another user fails the
-// write. A file over 16 MiB reads as missing (with a line on stderr) and is
-// never replaced. Writers of one folder take turns (a
+// write. A file over 16 MiB reads as missing and is never replaced; reads
+// and writes say nothing, fileStatus tells the caller why a file reads as
+// missing. Writers of one folder take turns (a
 // flock on the folder), so concurrent read-modify-write cycles lose nothing.
 // A name or value that would change the file's structure (a line break, a key
 // with '=' or starting with ';' or '[', a section with ']', an empty key) is
@@ -38,6 +39,17 @@ namespace vux::ini {
 namespace detail {
 class IniText;
 }
+
+// What reading a whole file meets.
+enum class FileStatus {
+    Read,
+    Missing,    // no such file
+    Unreadable, // not a regular file (a folder, a FIFO...), or no permission to read it
+    TooLarge,   // over the 16 MiB that any file of the program stays far below
+};
+
+// The status of file now, without reading its content.
+FileStatus fileStatus(const QString& file);
 
 QString readString(const QString& file, const QString& section, const QString& key, int bufferSize);
 
@@ -71,9 +83,12 @@ public:
     FileSnapshot& operator=(const FileSnapshot&) = delete;
 
     QString readString(const QString& section, const QString& key, int bufferSize) const;
+    // Read when the file was read; the snapshot then holds its text.
+    FileStatus status() const { return status_; }
 
 private:
-    std::unique_ptr<detail::IniText> text_; // null when the file could not be read
+    FileStatus status_ = FileStatus::Missing; // set by the read that makes text_
+    std::unique_ptr<detail::IniText> text_;   // null when the file could not be read
 };
 
 // Whether file is a regular file within the size limit: one that reads as

@@ -35,13 +35,12 @@ QString configHomeFolder() {
     return QDir::homePath() + QStringLiteral("/.config");
 }
 
-QString userFilesFolder(const QString& appFolder, bool appFolderWritable,
-                        const QString& configHome) {
-    if (appFolderWritable || configHome.isEmpty())
+QString userFilesFolder(const QString& appFolder, ProgramFolder kind, const QString& configHome) {
+    if (kind == ProgramFolder::Writable)
         return appFolder;
     const QString folder = configHome + QStringLiteral("/VUX_GMouse");
-    if (!QDir().mkpath(folder))
-        return appFolder;
+    if (configHome.isEmpty() || !QDir().mkpath(folder))
+        return kind == ProgramFolder::Installed ? folder : appFolder;
     for (const QString& name : userFileNames()) {
         const QString target = folder + QLatin1Char('/') + name;
         const QString source = appFolder + QLatin1Char('/') + name;
@@ -51,10 +50,16 @@ QString userFilesFolder(const QString& appFolder, bool appFolderWritable,
     return folder;
 }
 
-QString userFilesFolder(const QString& appFolder) {
+ProgramFolder programFolderKind(const QString& appFolder) {
+    if (QFileInfo::exists(appFolder + QStringLiteral("/installed")))
+        return ProgramFolder::Installed;
     const QByteArray native = QFile::encodeName(appFolder);
-    const bool writable = ::access(native.constData(), W_OK) == 0;
-    return userFilesFolder(appFolder, writable, configHomeFolder());
+    return ::access(native.constData(), W_OK) == 0 ? ProgramFolder::Writable
+                                                   : ProgramFolder::ReadOnly;
+}
+
+QString userFilesFolder(const QString& appFolder) {
+    return userFilesFolder(appFolder, programFolderKind(appFolder), configHomeFolder());
 }
 
 } // namespace vux

@@ -14,20 +14,27 @@
 #include "tests/settings/ProfileValues.h"
 #include "tests/support/OtherUser.h"
 #include "tests/ui/WidgetApp.h"
+#include "ui/SkinLayout.h"
+#include "ui/StatusTexts.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QRegularExpression>
+#include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace vux {
 namespace {
@@ -311,9 +318,133 @@ TEST_F(Dialog, EnterEscapeAndF10NeverActOnTheWindow) {
 }
 
 TEST_F(Dialog, TrayMenuFollowsTheLanguage) {
-    EXPECT_EQ(trayTexts(), (QStringList{"Pencereyi Goster=32801", "Çıkış=32800"}));
+    EXPECT_EQ(trayTexts(), (QStringList{"Show window=32801", "Exit=32800"}));
     dialog->switchToChinese();
     EXPECT_EQ(trayTexts(), (QStringList{"显示窗口   =32837", "关闭驱动=32838"}));
+}
+
+// What an English user reads, taken from the window: the status line in both
+// states (the button number blinking), the record button, both menus.
+TEST_F(Dialog, TheEnglishInterfaceShowsEnglish) {
+    const SkinLayout& layout = dialog->view().layout();
+    // The English skin's own texts, before the window replaces them.
+    EXPECT_EQ(layout.mainTexts[1], QStringLiteral("Driver running..."));
+    EXPECT_EQ(layout.advanceTexts[4], QStringLiteral("Record"));
+
+    struct Shown {
+        const char* where;
+        std::function<void()> set;
+        std::function<QString()> read;
+        QString text;
+    };
+    const auto status = [&] { return layout.mainTexts[1]; };
+    const auto record = [&] { return layout.advanceTexts[4]; };
+    const auto waiting = [&](int blinkOn) {
+        return [this, blinkOn] {
+            state.derived.driverActive = 0;
+            state.derived.firstHostButton = 6;
+            state.indicator.blinkOn = blinkOn;
+        };
+    };
+    const auto recording = [&](bool on) {
+        return [this, on] {
+            state.view.viewMode = 1;
+            state.macroEditor.recording = on;
+        };
+    };
+    const auto item = [&](int i) {
+        return [this, i] { return dialog->menus().contextMenu.item(i).text; };
+    };
+    const auto trayItem = [&](int i) {
+        return [this, i] { return dialog->menus().trayMenu.item(i).text; };
+    };
+    const auto nothing = [] {};
+    const Shown table[] = {
+        {"status, driver running", [&] { state.derived.driverActive = 1; }, status,
+         "Driver running..."},
+        {"status, waiting, number shown", waiting(1), status,
+         "Setup done: click mouse button [6] to start the driver"},
+        {"status, waiting, number blinked off", waiting(0), status,
+         "Setup done: click mouse button [  ] to start the driver"},
+        {"record button", recording(false), record, "Record"},
+        {"record button while recording", recording(true), record, "Stop"},
+        {"context menu: insert before", nothing, item(1), "Insert before"},
+        {"context menu: left button", nothing, item(2), "Left button"},
+        {"context menu: down", nothing, item(3), "Down"},
+        {"context menu: up", nothing, item(4), "Up"},
+        {"context menu: right button", nothing, item(5), "Right button"},
+        {"context menu: middle button", nothing, item(8), "Middle button"},
+        {"context menu: insert after", nothing, item(11), "Insert after"},
+        {"context menu: edit delay", nothing, item(21), "Edit delay"},
+        {"context menu: delete", nothing, item(22), "Delete"},
+        {"tray menu: show", nothing, trayItem(1), "Show window"},
+        {"tray menu: exit", nothing, trayItem(2), "Exit"},
+    };
+    for (const Shown& shown : table) {
+        SCOPED_TRACE(shown.where);
+        shown.set();
+        dialog->view().composeFrame();
+        EXPECT_EQ(shown.read(), shown.text);
+    }
+    state.macroEditor.recording = false;
+    state.view.viewMode = 0;
+}
+
+// No Turkish is left in the English interface: not in any text of its skin,
+// menus or painted captions, nor anywhere in the program file.
+TEST_F(Dialog, NoTurkishTextIsLeft) {
+    const QRegularExpression turkish(
+        QStringLiteral("[ıİşŞğĞ]|Dugme|Düğme|Tamam|Kaydet|Pencere|Goster|Göster|Gecikme|Yukar|"
+                       "Aşağı|Yapılandırma"));
+    QStringList texts;
+    const SkinLayout& layout = dialog->view().layout();
+    const auto add = [&](const auto& table) {
+        for (const QString& t : table)
+            texts << t;
+    };
+    add(layout.mainTexts);
+    add(layout.funStrings);
+    add(layout.colorTexts);
+    add(layout.advanceTexts);
+    add(layout.warningTexts);
+    for (const CVuxMenu* menu : {&dialog->menus().contextMenu, &dialog->menus().trayMenu})
+        for (int i = 0; i < menu->itemCount(); ++i)
+            texts << menu->item(i).text;
+    for (const bool driverActive : {false, true})
+        texts << statusText(true, driverActive, 8, true);
+    texts << recordCaption(true, false) << recordCaption(true, true) << dialog->windowTitle();
+    for (const QString& t : texts)
+        EXPECT_FALSE(t.contains(turkish)) << t.toStdString();
+
+    // The English skin's files, whatever their rows.
+    QDirIterator files(state.shell.skinsFolder + "/INI_EN", QDir::Files);
+    int read = 0;
+    while (files.hasNext()) {
+        QFile f(files.next());
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray bytes = f.readAll();
+        // Layout files are UTF-16 with a byte order mark, macro files UTF-8.
+        QStringDecoder decode(
+            QStringConverter::encodingForData(bytes).value_or(QStringConverter::Utf8));
+        const QString text = decode(bytes);
+        ASSERT_FALSE(text.isEmpty()) << f.fileName().toStdString();
+        EXPECT_FALSE(text.contains(turkish)) << f.fileName().toStdString();
+        ++read;
+    }
+    EXPECT_GE(read, 4);
+
+    // The program file, where texts are stored as UTF-16 and UTF-8.
+    QFile program(QStringLiteral(VUX_PROGRAM_PATH));
+    ASSERT_TRUE(program.open(QIODevice::ReadOnly));
+    const QByteArray bytes = program.readAll();
+    for (const QString& word :
+         {QStringLiteral("Dugme"), QStringLiteral("Tamam,"), QStringLiteral("Kaydet"),
+          QStringLiteral("Pencereyi"), QStringLiteral("Gecikme"), QStringLiteral("Yukarı"),
+          QStringLiteral("Aşağı"), QStringLiteral("Yapılandırma"), QStringLiteral("Çıkış")}) {
+        const QByteArray utf16(reinterpret_cast<const char*>(word.utf16()), word.size() * 2);
+        EXPECT_FALSE(bytes.contains(utf16)) << word.toStdString();
+        EXPECT_FALSE(bytes.contains(word.toUtf8())) << word.toStdString();
+    }
 }
 
 TEST_F(Dialog, LanguageSwitchesBothWaysAndRepeatedly) {

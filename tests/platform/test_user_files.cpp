@@ -38,12 +38,12 @@ protected:
 };
 
 TEST_F(UserFilesTest, AWritableProgramFolderKeepsTheFilesBesideTheProgram) {
-    EXPECT_EQ(userFilesFolder(program(), true, configHome()), program());
+    EXPECT_EQ(userFilesFolder(program(), ProgramFolder::Writable, configHome()), program());
     EXPECT_FALSE(QFileInfo::exists(configHome()));
 }
 
 TEST_F(UserFilesTest, AnInstalledCopySeedsTheUserFolderOnTheFirstStart) {
-    EXPECT_EQ(userFilesFolder(program(), false, configHome()), userFolder());
+    EXPECT_EQ(userFilesFolder(program(), ProgramFolder::ReadOnly, configHome()), userFolder());
     for (const QString& name : userFileNames())
         EXPECT_EQ(read(userFolder() + "/" + name), read(program() + "/" + name))
             << name.toStdString();
@@ -55,10 +55,10 @@ TEST_F(UserFilesTest, TheUsersOwnFilesAreNeverOverwritten) {
     QDir().mkpath(userFolder());
     put(userFolder() + "/config.ini", "[Init]\r\nCurConfig=4\r\n");
     put(userFolder() + "/Macro_EN.dat", "");
-    userFilesFolder(program(), false, configHome());
+    userFilesFolder(program(), ProgramFolder::ReadOnly, configHome());
     // A later start (an upgrade delivering new copies) changes nothing either.
     put(program() + "/config.ini", "[Init]\r\nCurConfig=2\r\n");
-    EXPECT_EQ(userFilesFolder(program(), false, configHome()), userFolder());
+    EXPECT_EQ(userFilesFolder(program(), ProgramFolder::ReadOnly, configHome()), userFolder());
 
     EXPECT_EQ(read(userFolder() + "/config.ini"), "[Init]\r\nCurConfig=4\r\n");
     EXPECT_EQ(read(userFolder() + "/Macro_EN.dat"), "");
@@ -67,15 +67,32 @@ TEST_F(UserFilesTest, TheUsersOwnFilesAreNeverOverwritten) {
 
 TEST_F(UserFilesTest, AMissingDeliveredCopySeedsNothing) {
     QFile::remove(program() + "/Macro_CN.dat");
-    userFilesFolder(program(), false, configHome());
+    userFilesFolder(program(), ProgramFolder::ReadOnly, configHome());
     EXPECT_FALSE(QFileInfo::exists(userFolder() + "/Macro_CN.dat"));
     EXPECT_TRUE(QFileInfo::exists(userFolder() + "/Macro_EN.dat"));
 }
 
 TEST_F(UserFilesTest, AUserFolderThatCannotBeMadeLeavesTheProgramFolder) {
     put(configHome(), "a file where the folder should be");
-    EXPECT_EQ(userFilesFolder(program(), false, configHome()), program());
-    EXPECT_EQ(userFilesFolder(program(), false, QString()), program());
+    EXPECT_EQ(userFilesFolder(program(), ProgramFolder::ReadOnly, configHome()), program());
+    EXPECT_EQ(userFilesFolder(program(), ProgramFolder::ReadOnly, QString()), program());
+}
+
+// The package marks its copy as installed. Its folder may be writable (root
+// runs it) and is still never written: the files go to the user folder, and
+// stay out of the program folder even when the user folder cannot be made.
+TEST_F(UserFilesTest, AnInstalledCopyNeverKeepsFilesInItsOwnFolder) {
+    put(program() + "/installed", "");
+    EXPECT_EQ(programFolderKind(program()), ProgramFolder::Installed);
+    EXPECT_EQ(userFilesFolder(program(), ProgramFolder::Installed, configHome()), userFolder());
+    EXPECT_EQ(read(userFolder() + "/config.ini"), read(program() + "/config.ini"));
+
+    put(dir.filePath("blocked"), "a file where the config home should be");
+    EXPECT_EQ(userFilesFolder(program(), ProgramFolder::Installed, dir.filePath("blocked")),
+              dir.filePath("blocked") + "/VUX_GMouse");
+
+    QFile::remove(program() + "/installed");
+    EXPECT_EQ(programFolderKind(program()), ProgramFolder::Writable);
 }
 
 TEST(ConfigHome, FollowsAnAbsoluteXdgConfigHomeOnly) {

@@ -12,6 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include <sys/stat.h>
+
 namespace vux {
 namespace {
 
@@ -98,7 +102,7 @@ TEST_F(ProfileExchange, UnusableImportsChangeNothing) {
         ImportResult result;
     };
     const Case cases[] = {
-        {"missing file", {}, ImportResult::NoProfile},
+        {"missing file", {}, ImportResult::Missing},
         {"other sections only", section("Config1", kProfileA), ImportResult::NoProfile},
         {"empty Config7", section("Config7", ""), ImportResult::NoProfile},
         {"binary", QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR[Config7", 24),
@@ -119,6 +123,67 @@ TEST_F(ProfileExchange, UnusableImportsChangeNothing) {
         EXPECT_EQ(valuesOf(state), before);
         EXPECT_FALSE(importRefusedMessage(c.result, true).isEmpty());
         EXPECT_FALSE(importRefusedMessage(c.result, false).isEmpty());
+    }
+}
+
+// A file that cannot be used says why, in one read of it: the import's refusal,
+// the failed export's message and the reason given for config.ini.
+TEST_F(ProfileExchange, RefusedFilesNameTheirReason) {
+    struct Case {
+        const char* condition;
+        std::function<void(const QString&)> make;
+        ImportResult result;
+        QString importMessage;
+        QString problem; // settingsFileProblem, also in the export's message
+    };
+    const auto tooLarge = [](const QString& path) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(section("Config7", kProfileA));
+        ASSERT_TRUE(f.resize((qint64(16) << 20) + 1)); // sparse: no 16 MiB written
+    };
+    const QString large = QStringLiteral("The file is larger than 16 MiB, too large to be a "
+                                         "settings file; it is left as it is.");
+    const Case cases[] = {
+        {"over 16 MiB", tooLarge, ImportResult::TooLarge,
+         "The file is larger than 16 MiB, too large to be a mouse profile. Nothing was changed.",
+         large},
+        {"a folder", [](const QString& path) { ASSERT_TRUE(QDir().mkdir(path)); },
+         ImportResult::Unreadable, "The file cannot be read. Nothing was changed.",
+         "The file cannot be read."},
+        {"a FIFO",
+         [](const QString& path) {
+             ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+         },
+         ImportResult::Unreadable, "The file cannot be read. Nothing was changed.",
+         "The file cannot be read."},
+        {"missing", [](const QString&) {}, ImportResult::Missing,
+         "The file does not exist. Nothing was changed.", ""},
+        {"no Config7", [&](const QString&) { write("in.ini", section("Config1", kProfileA)); },
+         ImportResult::NoProfile,
+         "The file holds no mouse profile (no section Config7). Nothing was changed.", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.condition);
+        const QString path = file("in.ini");
+        QFile::remove(path);
+        QDir(path).removeRecursively();
+        c.make(path);
+        loadA();
+        const ProfileValues before = valuesOf(state);
+        const ImportResult result = importProfileFile(state, path);
+        EXPECT_EQ(result, c.result);
+        EXPECT_EQ(importRefusedMessage(result, true), c.importMessage);
+        EXPECT_FALSE(importRefusedMessage(result, false).isEmpty());
+        EXPECT_EQ(valuesOf(state), before);
+        EXPECT_EQ(settingsFileProblem(path, true), c.problem);
+        if (!c.problem.isEmpty()) {
+            EXPECT_FALSE(exportProfileFile(state, path));
+            EXPECT_EQ(exportFailedMessage(path, true),
+                      "The profile could not be written to " + path + ". " + c.problem);
+            EXPECT_TRUE(
+                exportFailedMessage(path, false).endsWith(settingsFileProblem(path, false)));
+        }
     }
 }
 

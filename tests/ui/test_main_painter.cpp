@@ -135,14 +135,14 @@ TEST_F(Composition, PromptedButtonBlinksBetweenItsLooks) {
 
 TEST_F(Composition, StatusLineBlinksTheButtonNumber) {
     EXPECT_EQ(statusText(true, false, 3, true),
-              QStringLiteral("Yapılandırma bitti, yazılımı başlatmak için [3] tuşuna tıklayın"));
+              QStringLiteral("Setup done: click mouse button [3] to start the driver"));
     EXPECT_EQ(statusText(true, false, 3, false),
-              QStringLiteral("Yapılandırma bitti, yazılımı başlatmak için [  ] tuşuna tıklayın"));
+              QStringLiteral("Setup done: click mouse button [  ] to start the driver"));
     EXPECT_EQ(statusText(false, false, 3, true),
               QStringLiteral("配置完成，请点击鼠标第[3]键运行驱动"));
     EXPECT_EQ(statusText(false, false, 3, false),
               QStringLiteral("配置完成，请点击鼠标第[ ]键运行驱动"));
-    EXPECT_EQ(statusText(true, true, 3, false), QStringLiteral("Tamam, Yapılandırma başlıyor."));
+    EXPECT_EQ(statusText(true, true, 3, false), QStringLiteral("Driver running..."));
     EXPECT_EQ(statusText(false, true, 3, true), QStringLiteral("驱动运行中..."));
 
     // The painted status line changes with the phase, and is stored as row 1's text.
@@ -208,7 +208,7 @@ TEST_F(Composition, MacroPageSelections) {
     EXPECT_EQ(at(7), normalOf(1));
     EXPECT_EQ(frame.pixel(layout.mainRects[10].x + 2, layout.mainRects[10].y + 2), downOf(1));
     EXPECT_EQ(layout.advanceTexts[33], QStringLiteral("0ms"));
-    EXPECT_EQ(layout.advanceTexts[4], QStringLiteral("Kaydet"));
+    EXPECT_EQ(layout.advanceTexts[4], QStringLiteral("Record"));
     EXPECT_EQ(layout.advanceTexts[38], QStringLiteral("[↓]0"));
 }
 
@@ -394,13 +394,13 @@ TEST_F(Composition, RecordingShowsTheStopCaptionPressed) {
     const QPoint corner(301, 41); // above the caption's text
     compose();
     EXPECT_EQ(frame.pixel(corner), normalOf(1));
-    EXPECT_EQ(layout.advanceTexts[4], QStringLiteral("Kaydet"));
+    EXPECT_EQ(layout.advanceTexts[4], QStringLiteral("Record"));
     macroPage.recording = true;
     macroPage.downLines = 7;
     macroPage.upLines = 5;
     compose();
     EXPECT_EQ(frame.pixel(corner), downOf(1));
-    EXPECT_EQ(layout.advanceTexts[4], QStringLiteral("Dur"));
+    EXPECT_EQ(layout.advanceTexts[4], QStringLiteral("Stop"));
     EXPECT_EQ(layout.advanceTexts[38], QStringLiteral("[↓]7"));
     EXPECT_EQ(layout.advanceTexts[39], QStringLiteral("[↑]5"));
     EXPECT_EQ(recordCaption(false, true), QStringLiteral("停止"));

@@ -45,8 +45,10 @@ TEST_F(VuxMenuTest, ContextMenusHaveTheirRecordsInConversionOrder) {
     EXPECT_EQ(menu.itemCount(), 23);
     EXPECT_EQ(recordIds(menu), english);
     EXPECT_EQ(menu.item(0).text, "MENU_CN");
-    EXPECT_EQ(menu.item(3).text, QStringLiteral("Aşağı ")); // its trailing blank kept
-    EXPECT_EQ(menu.item(21).text, QStringLiteral("Gecikme Ayarı"));
+    EXPECT_EQ(menu.item(1).text, QStringLiteral("Insert before"));
+    EXPECT_EQ(menu.item(3).text, QStringLiteral("Down"));
+    EXPECT_EQ(menu.item(11).text, QStringLiteral("Insert after"));
+    EXPECT_EQ(menu.item(21).text, QStringLiteral("Edit delay"));
 
     menu.load(kContextMenuChinese);
     EXPECT_EQ(menu.itemCount(), 23);
@@ -65,7 +67,7 @@ TEST_F(VuxMenuTest, TrayMenusHoldShowAndExit) {
         int exitId;
     };
     for (const Case& c :
-         {Case{true, QStringLiteral("Pencereyi Goster"), 32801, QStringLiteral("Çıkış"), 32800},
+         {Case{true, QStringLiteral("Show window"), 32801, QStringLiteral("Exit"), 32800},
           Case{false, QStringLiteral("显示窗口   "), 32837, QStringLiteral("关闭驱动"), 32838}}) {
         OwnerDrawnMenus menus;
         loadMenus(menus, c.english);
@@ -87,8 +89,8 @@ TEST_F(VuxMenuTest, ItemsMeasureEightPixelsPerUnitByTwenty) {
         QSize size;
     };
     for (const Case& c :
-         {Case{QStringLiteral("Sil"), false, {24, 20}},
-          Case{QStringLiteral("Gecikme Ayarı"), false, {104, 20}},
+         {Case{QStringLiteral("Delete"), false, {48, 20}},
+          Case{QStringLiteral("Edit delay"), false, {80, 20}},
           Case{QStringLiteral("向下    "), false, {48, 20}},
           Case{QStringLiteral("向上"), false, {16, 20}}, Case{QString(), true, {0, 1}}})
         EXPECT_EQ(menuItemSize(c.text, c.separator), c.size) << c.text.toStdString();
@@ -99,7 +101,7 @@ TEST_F(VuxMenuTest, PopupTilesItemsAtTheirMeasuredSize) {
     menu.load(kContextMenuEnglish);
     QMenu* popup = menu.popup();
     popup->ensurePolished();
-    // Every item is as wide as the widest caption ("Gecikme Ayarı", 13 units)
+    // Every item is as wide as the widest caption ("Insert before", 13 units)
     // with the menu's column room, and 20 high, one under the other with no margin.
     const QList<QAction*> actions = popup->actions();
     ASSERT_EQ(actions.size(), 4);

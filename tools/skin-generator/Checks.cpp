@@ -1,5 +1,7 @@
 #include "Checks.h"
 
+#include "ui/StatusTexts.h"
+
 #include <QFontMetrics>
 
 #include <vector>
@@ -71,9 +73,8 @@ private:
 
     void checkReplacedTexts() {
         const auto& a = skin_.advance;
-        const QStringList record =
-            english_ ? QStringList{QStringLiteral("Kaydet"), QStringLiteral("Dur")}
-                     : QStringList{QStringLiteral("录制"), QStringLiteral("停止")};
+        const QStringList record{vux::recordCaption(english_, false),
+                                 vux::recordCaption(english_, true)};
         for (const QString& t : record)
             fits(QStringLiteral("advance row 4"), a[4], t);
         fits(QStringLiteral("advance row 33"), a[33], QStringLiteral("300ms"));
@@ -122,11 +123,7 @@ private:
                 continue;
             QStringList texts{textOf(row)};
             if (i == 1)
-                texts
-                    << (english_
-                            ? QStringLiteral(
-                                  "Yapılandırma bitti, yazılımı başlatmak için [8] tuşuna tıklayın")
-                            : QStringLiteral("配置完成，请点击鼠标第[8]键运行驱动"));
+                texts << vux::statusText(english_, false, 8, true);
             std::vector<Placed> mine; // one row's texts may share their place
             for (const QString& text : texts) {
                 const QFontMetrics fm(font(false));

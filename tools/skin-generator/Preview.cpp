@@ -1,5 +1,7 @@
 #include "Preview.h"
 
+#include "ui/StatusTexts.h"
+
 #include <QFontMetrics>
 #include <QPainter>
 
@@ -133,9 +135,7 @@ QImage preview(const Skin& s, const Fonts& fonts, const QString& dir, int page, 
     for (int i = 0; i < 20; ++i) {
         QString value = t(s.main[static_cast<size_t>(i)]);
         if (i == 1)
-            value = english ? QStringLiteral(
-                                  "Yapılandırma bitti, yazılımı başlatmak için [6] tuşuna tıklayın")
-                            : QStringLiteral("配置完成，请点击鼠标第[6]键运行驱动");
+            value = vux::statusText(english, false, 6, true);
         text(p, s.main[static_cast<size_t>(i)].rect, value,
              i == 1 ? QColor(255, 255, 0) : Qt::white);
     }

@@ -1,5 +1,7 @@
 #include "Skin.h"
 
+#include "ui/StatusTexts.h"
+
 namespace skin {
 
 const std::array<unsigned, 4> kLevelColours{0x2f8cff, 0xff5fb4, 0xff3a3a, 0x9b5cff};
@@ -28,7 +30,8 @@ QString u(const char16_t* text) {
 void describeHeader(Skin& s) {
     auto& m = s.main;
     anchor(m[0], "title", {400, 25}, u(u"TESK GAMING MOUSE"), u(u"Vand Rox宏编程游戏鼠标驱动"));
-    anchor(m[1], "status", {400, 113}, u(u"Yapılandırma başlıyor."), u(u"驱动运行中..."));
+    anchor(m[1], "status", {400, 113}, vux::statusText(true, true, 0, false),
+           vux::statusText(false, true, 0, false));
     put(m[2], "close", {742, 16, 30, 28}, Look::CloseButton);
     m[2].icon = Icon::Close;
     put(m[3], "apply", {620, 554, 156, 36}, Look::Primary, u(u"APPLY"), u(u"应用"));
@@ -202,7 +205,8 @@ void describeAdvancePage(Skin& s) {
     put(s.eventList, "event_list", {274, 234, 256, 192}, Look::Frame);
     put(a[38], "down_count", {274, 434, 126, 26}, Look::Value, u(u"[↓]0"), u(u"[↓]0"));
     put(a[39], "up_count", {404, 434, 126, 26}, Look::Value, u(u"[↑]0"), u(u"[↑]0"));
-    put(a[4], "record", {274, 468, 126, 32}, Look::Button, u(u"Kaydet"), u(u"录制"));
+    put(a[4], "record", {274, 468, 126, 32}, Look::Button, vux::recordCaption(true, false),
+        vux::recordCaption(false, false));
     a[4].reserveLeft = 26;
     a[4].icon = Icon::Record;
     put(a[5], "save", {404, 468, 126, 32}, Look::Button, u(u"Save"), u(u"保存"));
