@@ -276,6 +276,10 @@ void MainView::leaveMacroPage() {
         destroyMacroControls(state_);
 }
 
+void MainView::pageEntered() {
+    host_.showRecordingState();
+}
+
 void MainView::enterMainPage() {
     leaveMacroPage();
     state_.view.viewMode = kPageMain;
@@ -283,6 +287,7 @@ void MainView::enterMainPage() {
         state_.shell.blinkRunning = 1;
         state_.hooks.startBlink();
     }
+    pageEntered();
     repaint();
 }
 
@@ -293,6 +298,7 @@ void MainView::enterColorPage() {
         state_.indicator.animRunning = 1;
         state_.hooks.startAnimation();
     }
+    pageEntered();
     repaint();
 }
 
@@ -301,6 +307,7 @@ void MainView::enterMacroPage() {
     moveRepaint();
     createMacroControls(state_, host_.widget(), layout_, fonts_);
     refillMacroList(state_);
+    pageEntered();
 }
 
 void MainView::leftButtonUp(QPoint) {
@@ -347,6 +354,7 @@ void MainView::leftButtonUp(QPoint) {
         break;
     case 16:
         factoryReset(state_, host_.widget());
+        host_.showRecordingState();
         break;
     case 17:
         host_.switchToChinese();

@@ -39,6 +39,9 @@ public:
     // Message box owned by the window, captioned with the program's name.
     virtual void showMessage(const QString& text) = 0;
     virtual void closeProgram() = 0;
+    // The page or the recording changed: the window shows a recording that
+    // runs while the macro page is away.
+    virtual void showRecordingState() {}
 };
 
 // The page opened by the help button of the header: the program's own README,
@@ -91,6 +94,7 @@ private:
     void enterMacroPage();
     void enterColorPage();
     void leaveMacroPage();
+    void pageEntered();
 
     AppState& state_;
     MainWindowHost& host_;

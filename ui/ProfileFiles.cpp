@@ -47,6 +47,7 @@ void exportProfile(AppState& state, QWidget* window) {
 }
 
 void factoryReset(AppState& state, QWidget* window) {
+    settleMacros(state, window, false); // the defaults replace the macro being recorded
     resetProfiles(state);
     const bool macrosReset = resetMacrosToDefault(state, [&state] { refillMacroList(state); });
     applySettings(state);

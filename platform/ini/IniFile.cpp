@@ -275,13 +275,29 @@ QString readFrom(const IniText& text, const QString& section, const QString& key
     return *value;
 }
 
-std::unique_ptr<IniText> readText(const QString& file) {
+std::unique_ptr<IniText> readText(const QString& file, FileStatus* outcome = nullptr) {
     std::string bytes;
     struct stat st {};
     const QByteArray path = QFile::encodeName(file);
     const ReadStatus status = readRegularFile(AT_FDCWD, path.constData(), bytes, st);
     if (status == ReadStatus::TooLarge)
         reportTooLarge(path.toStdString());
+    if (outcome) {
+        switch (status) {
+        case ReadStatus::Ok:
+            *outcome = FileStatus::Read;
+            break;
+        case ReadStatus::Missing:
+            *outcome = FileStatus::Missing;
+            break;
+        case ReadStatus::Failed:
+            *outcome = FileStatus::Unreadable;
+            break;
+        case ReadStatus::TooLarge:
+            *outcome = FileStatus::TooLarge;
+            break;
+        }
+    }
     if (status != ReadStatus::Ok)
         return nullptr;
     return std::make_unique<IniText>(IniText::fromBytes(std::move(bytes)));
@@ -303,7 +319,9 @@ bool isUsableFile(const QString& file) {
            st.st_size <= kMaxFileBytes;
 }
 
-FileSnapshot::FileSnapshot(const QString& file) : text_(readText(file)) {}
+FileSnapshot::FileSnapshot(const QString& file) {
+    text_ = readText(file, &status_);
+}
 
 FileSnapshot::~FileSnapshot() = default;
 
@@ -332,7 +350,7 @@ bool WriteBatch::commit(const QString& file) const {
     return commitEdits(file, names, values);
 }
 
-int wtoi(const QString& text) {
+int wtoi(QStringView text) {
     qsizetype i = 0;
     const qsizetype n = text.size();
     const auto isSpace = [](char16_t c) {

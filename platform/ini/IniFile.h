@@ -29,6 +29,7 @@
 // refused and the write returns false.
 
 #include <QString>
+#include <QStringView>
 
 #include <memory>
 #include <vector>
@@ -61,6 +62,10 @@ private:
     std::vector<Entry> entries_;
 };
 
+// How reading a whole file went: read, not there, not readable (no permission,
+// not a regular file, an I/O error), or over the 16 MiB limit.
+enum class FileStatus { Read, Missing, Unreadable, TooLarge };
+
 // A file read once, so that several keys come from one version of it even while
 // another writer replaces it. Reads behave as readString does on that version.
 class FileSnapshot {
@@ -71,9 +76,12 @@ public:
     FileSnapshot& operator=(const FileSnapshot&) = delete;
 
     QString readString(const QString& section, const QString& key, int bufferSize) const;
+    // Why a file reads as empty: every key of a file not Read reads as empty text.
+    FileStatus status() const { return status_; }
 
 private:
     std::unique_ptr<detail::IniText> text_; // null when the file could not be read
+    FileStatus status_ = FileStatus::Missing;
 };
 
 // Whether file is a regular file within the size limit: one that reads as
@@ -83,6 +91,6 @@ bool isUsableFile(const QString& file);
 // Decimal text to int as the C runtime's _wtoi reads it: leading blanks, an
 // optional sign, digits up to the first other character; empty or non-numeric
 // text gives 0. Values beyond the int range saturate instead of overflowing.
-int wtoi(const QString& text);
+int wtoi(QStringView text);
 
 } // namespace vux::ini
