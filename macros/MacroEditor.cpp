@@ -138,17 +138,17 @@ void MacroEditor::refreshEventList(int macro) {
     if (macro < 0 || macro >= kMacroTableSize)
         return;
     const MacroSlot m = table_.snapshot(macro);
-    // The macro being recorded holds recCount events until the recording stops.
-    const int n = editor_.recording && macro == editor_.recSlot ? editor_.recCount : m.eventCount;
-    if (n == 0)
-        return;
-    for (int i = 0; i < n; ++i)
-        addEventLines(page_.eventLines(), editor_.lines, m, i, english_,
-                      {.recording = editor_.recording, .selectedLine = editor_.selectedLine});
+    // The field shows this macro's count, also for a macro without events, so
+    // that a save never gives it another macro's count.
     if (m.repeatEnabled == 1)
         page_.setRepeat(QString::number(m.repeatCount), true);
     else
         page_.setRepeat(QStringLiteral("1"), false);
+    // The macro being recorded holds recCount events until the recording stops.
+    const int n = editor_.recording && macro == editor_.recSlot ? editor_.recCount : m.eventCount;
+    for (int i = 0; i < n; ++i)
+        addEventLines(page_.eventLines(), editor_.lines, m, i, english_,
+                      {.recording = editor_.recording, .selectedLine = editor_.selectedLine});
 }
 
 void MacroEditor::addMacro() {
@@ -173,12 +173,10 @@ void MacroEditor::addMacro() {
         table_.slotAt(count) = newMacro(name);
     }
     table_.selectedMacro = count;
-    page_.clearEventLines();
-    editor_.lines = {};
-    editor_.shownMacro = count;
     page_.appendMacroLine(name);
     table_.macroCount = static_cast<int16_t>(count + 1);
     page_.selectMacroLine(count);
+    refreshEventList(count);
 }
 
 void MacroEditor::deleteMacro() {
