@@ -7,6 +7,7 @@
 #include "app/AppState.h"
 #include "macros/MacroFile.h"
 #include "platform/input/KeyCapture.h"
+#include "tests/ui/FakeKeyCapture.h"
 #include "tests/ui/WidgetApp.h"
 #include "ui/PageSeams.h"
 
@@ -131,38 +132,7 @@ TEST_F(LineEditor, ScrollingKeepsTheTypedText) {
 
 // --- The macro page ------------------------------------------------------------
 
-class FakeCapture final : public KeyCapture {
-public:
-    explicit FakeCapture(bool grants, int* live) : grants_(grants), live_(live) { ++*live_; }
-    ~FakeCapture() override { --*live_; }
-    bool start(Sink sink) override {
-        ++starts;
-        if (!grants_)
-            return false;
-        sink_ = std::move(sink);
-        running_ = true;
-        return true;
-    }
-    void stop() override {
-        if (running_)
-            ++stops;
-        running_ = false;
-    }
-    bool running() const override { return running_; }
-    bool global() const override { return true; }
-    void type(int32_t kind, uint8_t vk) {
-        if (running_)
-            sink_(kind, vk);
-    }
-    int starts = 0;
-    int stops = 0;
-
-private:
-    bool grants_;
-    int* live_;
-    Sink sink_;
-    bool running_ = false;
-};
+using test::FakeCapture;
 
 class Page : public ::testing::Test {
 protected:
