@@ -162,6 +162,8 @@ void MacroEditor::addMacro() {
         if (existing < count) {
             table_.selectedMacro = existing;
             page_.selectMacroLine(existing);
+            // Its events and count are shown, so a save stores its own count.
+            macroSelectionChanged();
         }
         page_.showMessage(problem);
         return;

@@ -120,15 +120,15 @@ bool isWholeMacroLine(QStringView line) {
     return false;
 }
 
-MacroFileStatus statusOf(ini::FileStatus status) {
-    switch (status) {
-    case ini::FileStatus::Read:
+MacroFileStatus statusOf(ini::FileState state) {
+    switch (state) {
+    case ini::FileState::Readable:
         return MacroFileStatus::Loaded;
-    case ini::FileStatus::Missing:
+    case ini::FileState::Missing:
         return MacroFileStatus::Missing;
-    case ini::FileStatus::TooLarge:
+    case ini::FileState::TooLarge:
         return MacroFileStatus::TooLarge;
-    case ini::FileStatus::Unreadable:
+    case ini::FileState::Unreadable:
         break;
     }
     return MacroFileStatus::Unreadable;
@@ -139,7 +139,7 @@ MacroFileStatus statusOf(ini::FileStatus status) {
 MacroFileRead readMacroFile(const QString& path, MacroFileCheck check) {
     const ini::FileSnapshot file(path);
     MacroFileRead read;
-    read.status = statusOf(file.status());
+    read.status = statusOf(file.state());
     if (read.status != MacroFileStatus::Loaded)
         return read;
     const bool whole = check == MacroFileCheck::Whole;

@@ -6,7 +6,6 @@
 
 #include <cerrno>
 #include <climits>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -41,6 +40,10 @@ public:
     ~UniqueFd() { reset(); }
     int get() const { return fd_; }
     bool valid() const { return fd_ >= 0; }
+    void take(int fd) {
+        reset();
+        fd_ = fd;
+    }
     // Closes now and reports whether the close succeeded (it can report a late write error).
     bool reset() {
         int fd = fd_;
@@ -54,20 +57,38 @@ private:
 
 enum class ReadStatus { Ok, Missing, Failed, TooLarge };
 
-void reportTooLarge(const std::string& path) {
-    std::fprintf(stderr, "VUX_GMouse: %s is larger than 16 MiB and is ignored\n", path.c_str());
+FileState stateOf(ReadStatus status) {
+    switch (status) {
+    case ReadStatus::Ok:
+        return FileState::Readable;
+    case ReadStatus::Missing:
+        return FileState::Missing;
+    case ReadStatus::TooLarge:
+        return FileState::TooLarge;
+    case ReadStatus::Failed:
+        break;
+    }
+    return FileState::Unreadable;
+}
+
+// Opens a file for reading without blocking (a FIFO opens at once) and checks
+// that it is a regular file within the size limit.
+ReadStatus openRegularFile(int dirFd, const char* path, UniqueFd& fd, struct stat& st) {
+    fd.take(::openat(dirFd, path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    if (!fd.valid())
+        return errno == ENOENT || errno == ENOTDIR ? ReadStatus::Missing : ReadStatus::Failed;
+    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
+        return ReadStatus::Failed;
+    return st.st_size > kMaxFileBytes ? ReadStatus::TooLarge : ReadStatus::Ok;
 }
 
 // Reads a whole regular file. Anything else (a directory, a FIFO, a device)
 // is refused without blocking.
 ReadStatus readRegularFile(int dirFd, const char* path, std::string& out, struct stat& st) {
-    UniqueFd fd(::openat(dirFd, path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-    if (!fd.valid())
-        return errno == ENOENT ? ReadStatus::Missing : ReadStatus::Failed;
-    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
-        return ReadStatus::Failed;
-    if (st.st_size > kMaxFileBytes)
-        return ReadStatus::TooLarge;
+    UniqueFd fd;
+    const ReadStatus opened = openRegularFile(dirFd, path, fd, st);
+    if (opened != ReadStatus::Ok)
+        return opened;
     // Read straight into a buffer of the size fstat gives, growing only if
     // the file grows meanwhile.
     out.assign(static_cast<std::size_t>(st.st_size), '\0');
@@ -217,8 +238,6 @@ bool commitEdits(const QString& file, const std::vector<std::pair<QString, QStri
     std::string oldBytes;
     struct stat oldStat {};
     const ReadStatus status = readRegularFile(dirFd.get(), name.c_str(), oldBytes, oldStat);
-    if (status == ReadStatus::TooLarge)
-        reportTooLarge(target);
     if (status == ReadStatus::Failed || status == ReadStatus::TooLarge)
         return false; // never replace what could not be read
     const bool exists = status == ReadStatus::Ok;
@@ -275,30 +294,12 @@ QString readFrom(const IniText& text, const QString& section, const QString& key
     return *value;
 }
 
-std::unique_ptr<IniText> readText(const QString& file, FileStatus* outcome = nullptr) {
+std::unique_ptr<IniText> readText(const QString& file, FileState& state) {
     std::string bytes;
     struct stat st {};
     const QByteArray path = QFile::encodeName(file);
-    const ReadStatus status = readRegularFile(AT_FDCWD, path.constData(), bytes, st);
-    if (status == ReadStatus::TooLarge)
-        reportTooLarge(path.toStdString());
-    if (outcome) {
-        switch (status) {
-        case ReadStatus::Ok:
-            *outcome = FileStatus::Read;
-            break;
-        case ReadStatus::Missing:
-            *outcome = FileStatus::Missing;
-            break;
-        case ReadStatus::Failed:
-            *outcome = FileStatus::Unreadable;
-            break;
-        case ReadStatus::TooLarge:
-            *outcome = FileStatus::TooLarge;
-            break;
-        }
-    }
-    if (status != ReadStatus::Ok)
+    state = stateOf(readRegularFile(AT_FDCWD, path.constData(), bytes, st));
+    if (state != FileState::Readable)
         return nullptr;
     return std::make_unique<IniText>(IniText::fromBytes(std::move(bytes)));
 }
@@ -309,8 +310,15 @@ QString readString(const QString& file, const QString& section, const QString& k
                    int bufferSize) {
     if (bufferSize <= 1)
         return {};
-    const std::unique_ptr<IniText> text = readText(file);
+    FileState state = FileState::Missing;
+    const std::unique_ptr<IniText> text = readText(file, state);
     return text ? readFrom(*text, section, key, bufferSize) : QString();
+}
+
+FileState fileState(const QString& file) {
+    UniqueFd fd;
+    struct stat st {};
+    return stateOf(openRegularFile(AT_FDCWD, QFile::encodeName(file).constData(), fd, st));
 }
 
 bool isUsableFile(const QString& file) {
@@ -319,9 +327,7 @@ bool isUsableFile(const QString& file) {
            st.st_size <= kMaxFileBytes;
 }
 
-FileSnapshot::FileSnapshot(const QString& file) {
-    text_ = readText(file, &status_);
-}
+FileSnapshot::FileSnapshot(const QString& file) : text_(readText(file, state_)) {}
 
 FileSnapshot::~FileSnapshot() = default;
 

@@ -21,8 +21,9 @@
 // not replaced (the write fails); in a folder we may not write, a file we may
 // write is rewritten in place. A write through a symbolic link of our own
 // replaces the file it points to; a link owned by another user fails the
-// write. A file over 16 MiB reads as missing (with a line on stderr) and is
-// never replaced. Writers of one folder take turns (a
+// write. A file over 16 MiB reads as missing and is never replaced; reads
+// and writes say nothing, fileState tells the caller why a file reads as
+// missing. Writers of one folder take turns (a
 // flock on the folder), so concurrent read-modify-write cycles lose nothing.
 // A name or value that would change the file's structure (a line break, a key
 // with '=' or starting with ';' or '[', a section with ']', an empty key) is
@@ -39,6 +40,17 @@ namespace vux::ini {
 namespace detail {
 class IniText;
 }
+
+// What reading a whole file meets.
+enum class FileState {
+    Readable,
+    Missing,    // no such file
+    Unreadable, // not a regular file (a folder, a FIFO...), or no permission to read it
+    TooLarge,   // over the 16 MiB that any file of the program stays far below
+};
+
+// The state of file now, without reading its content.
+FileState fileState(const QString& file);
 
 QString readString(const QString& file, const QString& section, const QString& key, int bufferSize);
 
@@ -62,10 +74,6 @@ private:
     std::vector<Entry> entries_;
 };
 
-// How reading a whole file went: read, not there, not readable (no permission,
-// not a regular file, an I/O error), or over the 16 MiB limit.
-enum class FileStatus { Read, Missing, Unreadable, TooLarge };
-
 // A file read once, so that several keys come from one version of it even while
 // another writer replaces it. Reads behave as readString does on that version.
 class FileSnapshot {
@@ -76,12 +84,12 @@ public:
     FileSnapshot& operator=(const FileSnapshot&) = delete;
 
     QString readString(const QString& section, const QString& key, int bufferSize) const;
-    // Why a file reads as empty: every key of a file not Read reads as empty text.
-    FileStatus status() const { return status_; }
+    // Readable when the file was read; the snapshot then holds its text.
+    FileState state() const { return state_; }
 
 private:
+    FileState state_ = FileState::Missing;  // set by the read that makes text_
     std::unique_ptr<detail::IniText> text_; // null when the file could not be read
-    FileStatus status_ = FileStatus::Missing;
 };
 
 // Whether file is a regular file within the size limit: one that reads as

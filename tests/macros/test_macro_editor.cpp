@@ -480,6 +480,14 @@ TEST(DataPaths, NoPathLosesOrMixesAMacro) {
          0,
          withRepeat(newMacro("Zero"), 1, 1),
          {}},
+        {"an existing name typed while another macro shows",
+         [](DataPaths& d) {
+             d.load(d.file("en.dat", 3, "E"));
+             d.add("E1"); // selects E1; E3's count of 250 must not follow it
+         },
+         0,
+         DataPaths::fileMacro("E", 0, 3),
+         {}},
         {"a count above the limit typed with repetition on",
          [](DataPaths& d) {
              d.add("Many");
