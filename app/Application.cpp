@@ -95,7 +95,7 @@ int runWithoutCopy(const CommandRequest& request) {
     loadProfileInForce(*state);
     const bool english = state->shell.isEnglish != 0;
     state->shell.macroFilePath = userMacroFilePath(*state);
-    loadMacroFile(*state, state->shell.macroFilePath.get());
+    loadMacroFile(state->macros, state->shell.macroFilePath.get());
     SkinLayout names;
     SkinReport skinReport;
     loadSkinMain(names, state->shell.skinsFolder, english, skinReport);
@@ -283,14 +283,14 @@ int runApplication(int argc, char** argv) {
 
     // A termination signal or the end of the desktop session ends the program
     // through the close sequence too: no macro key stays down, the mouse gets
-    // its notice.
+    // its notice. Nobody is there to answer a question, so none is asked.
     TerminationSignals termination;
     QObject::connect(&termination, &TerminationSignals::terminationRequested, &dialog,
-                     [&dialog](int) { dialog.closeProgram(); });
+                     [&dialog](int) { dialog.closeProgramUnasked(); });
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &dialog,
-                     [&dialog](QSessionManager&) { dialog.closeProgram(); });
+                     [&dialog](QSessionManager&) { dialog.closeProgramUnasked(); });
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &dialog,
-                     [&dialog] { dialog.closeProgram(); });
+                     [&dialog] { dialog.closeProgramUnasked(); });
 
     // Hot-plug notices, on this thread. The mouse's removal ends the program at
     // once with status 0: the window and the tray icon go without the close

@@ -6,6 +6,7 @@
 #include "app/Startup.h"
 #include "macros/MacroFile.h"
 #include "platform/shell/ProcessLauncher.h"
+#include "ui/MacroPage.h"
 #include "ui/PageSeams.h"
 #include "ui/ProgramMessage.h"
 #include "ui/WindowSystem.h"
@@ -48,6 +49,11 @@ QString noTrayMessage(bool english, bool minimised) {
                            "此桌面没有通知区域（托盘），窗口已最小化。再次启动程序即可恢复窗口。")
                      : QStringLiteral(
                            "此桌面没有通知区域（托盘），窗口保持打开。再次启动程序即可恢复窗口。");
+}
+
+QString recordingTitleFor(bool english) {
+    return windowTitleFor(english) +
+           (english ? QStringLiteral(" – recording a macro") : QStringLiteral(" – 正在录制宏"));
 }
 
 namespace {
@@ -185,7 +191,9 @@ void CVUX_GMouseDlg::hideToTray() {
             showMinimized();
         return;
     }
-    tray_.add(appIcon(), windowTitleFor(state_.shell.isEnglish != 0));
+    const bool english = state_.shell.isEnglish != 0;
+    tray_.add(appIcon(),
+              state_.macroEditor.recording ? recordingTitleFor(english) : windowTitleFor(english));
     showMinimized();
     hide();
 }
@@ -245,6 +253,9 @@ void CVUX_GMouseDlg::switchToEnglish() {
 }
 
 void CVUX_GMouseDlg::switchLanguage(bool english) {
+    // The table is about to be replaced by the other language's macros.
+    if (!settleMacros(state_, this, true))
+        return;
     ShellState& shell = state_.shell;
     shell.isEnglish = english ? 1 : 0;
     storeLanguage(state_, english);
@@ -252,16 +263,33 @@ void CVUX_GMouseDlg::switchLanguage(bool english) {
     // warning); the window keeps the shape it was given at start-up.
     view_->loadSkinLayouts();
     view_->loadWarningSkin();
-    shell.macroFilePath = userMacroFilePath(state_);
-    if (!loadMacroFile(state_, shell.macroFilePath.get()))
-        showMessage(missingMacroFileMessage());
+    loadMacros();
     if (state_.view.viewMode == kPageMacro) {
-        refillMacroList(state_);
+        macroLanguageChanged(state_);
         update();
     }
     loadMenus(english);
-    setWindowTitle(windowTitleFor(english));
+    showRecordingState();
     update();
+}
+
+void CVUX_GMouseDlg::attachMacroPage() {
+    MacroPage& page = MacroPage::of(state_, this);
+    page.contextMenu = &menus_.contextMenu;
+    page.recordingChanged = [this] { showRecordingState(); };
+}
+
+void CVUX_GMouseDlg::loadMacros() {
+    const MacroFileStatus status = loadUserMacroFile(state_);
+    if (status != MacroFileStatus::Loaded)
+        showMessage(macroFileMessage(status, state_.shell.macroFilePath.get(),
+                                     state_.shell.isEnglish != 0, false));
+}
+
+void CVUX_GMouseDlg::showRecordingState() {
+    const bool english = state_.shell.isEnglish != 0;
+    const bool away = state_.macroEditor.recording && state_.view.viewMode != kPageMacro;
+    setWindowTitle(away ? recordingTitleFor(english) : windowTitleFor(english));
 }
 
 void CVUX_GMouseDlg::openWebPage(const QUrl& url) {
@@ -282,8 +310,15 @@ bool CVUX_GMouseDlg::askYesNo(const QString& text) {
 }
 
 void CVUX_GMouseDlg::closeProgram() {
+    if (closed_ || !settleMacros(state_, this, true))
+        return;
+    vux::closeProgram(state_, *this);
+}
+
+void CVUX_GMouseDlg::closeProgramUnasked() {
     if (closed_)
         return;
+    settleMacros(state_, this, false);
     vux::closeProgram(state_, *this);
 }
 
@@ -295,9 +330,13 @@ void CVUX_GMouseDlg::destroyWindow() {
 }
 
 void CVUX_GMouseDlg::closeEvent(QCloseEvent* event) {
-    // The window manager's close (Alt+F4, the task bar) ends the program the one way.
-    event->accept();
+    // The window manager's close (Alt+F4, the task bar) ends the program the
+    // one way, unless the user keeps unsaved macros open.
     closeProgram();
+    if (closed_)
+        event->accept();
+    else
+        event->ignore();
 }
 
 void CVUX_GMouseDlg::leaveEvent(QEvent* event) {

@@ -26,6 +26,8 @@ struct Fonts {
 
 // The window titles by language; other code finds the window by them.
 QString windowTitleFor(bool english);
+// The title (or tray tip) that says a macro recording runs.
+QString recordingTitleFor(bool english);
 
 // Whether a minimised window can be found again without a tray: X11 window
 // managers and the Wayland sessions of GNOME and KDE (desktop names as in
@@ -81,8 +83,20 @@ public:
     void switchToChinese() override;
     void switchToEnglish() override;
 
-    // The close sequence; runs once, later calls do nothing.
+    // The macro page's object with the window's context menu, telling the window of recordings.
+    void attachMacroPage();
+    // Loads the user's macro file of the language and tells the user when it could not be read.
+    void loadMacros();
+    // The title says that a recording runs while the macro page is away.
+    void showRecordingState() override;
+
+    // The user's close: a recording ends, unsaved macro edits are saved or
+    // dropped as the user answers (Cancel keeps the program running), then the
+    // close sequence runs once; later calls do nothing.
     void closeProgram() override;
+    // A close from a termination signal or the end of the session: the
+    // recording ends, nothing is saved and nothing asked.
+    void closeProgramUnasked();
     bool closed() const { return closed_; }
 
     // CloseTarget

@@ -118,15 +118,13 @@ void initDialog(AppState& state, CVUX_GMouseDlg& dialog, Workers& workers) {
     dialog.view().buildShape();
     dialog.applyShape();
 
-    shell.macroFilePath = userMacroFilePath(state);
-    if (!loadMacroFile(state, shell.macroFilePath.get()))
-        dialog.showMessage(missingMacroFileMessage());
+    dialog.loadMacros();
     state.macroEditor.selectedLine = MacroEditor::startupSelectedLine(state.macros);
 
     dialog.createFonts();
     shell.menuOpen = 0;
     dialog.loadMenus(english);
-    MacroPage::of(state, &dialog).contextMenu = &dialog.menus().contextMenu;
+    dialog.attachMacroPage();
 
     state.link.connected = discoverDevice(state);
     if (state.link.connected == 0) {

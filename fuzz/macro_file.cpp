@@ -77,8 +77,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     setMacroName(imported.slotAt(0), QStringLiteral("kept"));
     imported.macroCount = 1;
     const MacroSlot before = imported.snapshot(0);
-    const MacroImport result = importMacroFile(imported, path);
-    if (result != MacroImport::Loaded) {
+    const MacroFileStatus result = importMacroFile(imported, path);
+    if (result != MacroFileStatus::Loaded) {
         const MacroSlot after = imported.snapshot(0);
         if (imported.macroCount != 1 || std::memcmp(&before, &after, sizeof after) != 0)
             std::abort();

@@ -3,6 +3,8 @@
 #include "macros/MacroFile.h"
 #include "platform/ini/IniFile.h"
 
+#include <QTextBoundaryFinder>
+
 #include <algorithm>
 #include <array>
 
@@ -33,7 +35,14 @@ constexpr std::array<CommandId, 14> kCommandIds{{
     {32781, 32836, {EventCommandKind::DeleteEvent}},
 }};
 
-constexpr int kRepeatMax = 65535;
+// The characters a user sees in text (grapheme clusters).
+qsizetype shownCharacters(const QString& text) {
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    qsizetype n = 0;
+    while (finder.toNextBoundary() > 0)
+        ++n;
+    return n;
+}
 
 // The number at the start of a delay line ("    120ms"), clamped to a wait.
 uint16_t delayOfLine(const QString& line) {
@@ -55,10 +64,21 @@ QString macroNameProblem(const MacroTable& table, const QString& name, bool engl
     if (name.isEmpty())
         return english ? QStringLiteral("Type a name for the macro first.")
                        : QStringLiteral("请先输入宏名称。");
-    if (name.size() >= kMacroNameUnits)
-        return english ? QStringLiteral("A macro name has at most %1 characters.")
-                             .arg(kMacroNameUnits - 1)
-                       : QStringLiteral("宏名称最多 %1 个字符。").arg(kMacroNameUnits - 1);
+    if (name.size() >= kMacroNameUnits) {
+        const int limit = kMacroNameUnits - 1;
+        // The limit is in UTF-16 units: say so when the name has characters that take two.
+        if (shownCharacters(name) == name.size())
+            return english ? QStringLiteral("A macro name has at most %1 characters.").arg(limit)
+                           : QStringLiteral("宏名称最多 %1 个字符。").arg(limit);
+        return english ? QStringLiteral("A macro name has room for %1 characters, and emoji and "
+                                        "some other characters take two: this name needs %2.")
+                             .arg(limit)
+                             .arg(name.size())
+                       : QStringLiteral(
+                             "宏名称最多 %1 个字符，表情符号等字符各占两个：此名称需要 %2 个。")
+                             .arg(limit)
+                             .arg(name.size());
+    }
     if (findMacroByName(table, name) < table.macroCount)
         return english ? QStringLiteral("A macro with this name exists already; it is selected.")
                        : QStringLiteral("已有同名的宏，已选中它。");
@@ -97,14 +117,18 @@ void MacroEditor::refillMacroList() {
 }
 
 void MacroEditor::macroSelectionChanged() {
-    const int s = page_.macroSelection();
+    int s = page_.macroSelection();
+    // While recording runs, the macro being recorded stays selected, and the
+    // event list shows its keys as they come.
+    if (editor_.recording && s != editor_.recSlot) {
+        s = editor_.recSlot;
+        page_.selectMacroLine(s);
+    }
     if (s < 0 || s >= table_.macroCount)
         return;
     table_.selectedMacro = s;
     page_.setNameText(page_.macroLine(s));
-    // While recording runs the list keeps showing the keys as they come.
-    if (!editor_.recording)
-        refreshEventList(s);
+    refreshEventList(s);
 }
 
 void MacroEditor::refreshEventList(int macro) {
@@ -114,15 +138,17 @@ void MacroEditor::refreshEventList(int macro) {
     if (macro < 0 || macro >= kMacroTableSize)
         return;
     const MacroSlot m = table_.snapshot(macro);
-    if (m.eventCount == 0)
-        return;
-    for (int i = 0; i < m.eventCount; ++i)
-        addEventLines(page_.eventLines(), editor_.lines, m, i, english_,
-                      {.recording = editor_.recording, .selectedLine = editor_.selectedLine});
+    // The field shows this macro's count, also for a macro without events, so
+    // that a save never gives it another macro's count.
     if (m.repeatEnabled == 1)
         page_.setRepeat(QString::number(m.repeatCount), true);
     else
         page_.setRepeat(QStringLiteral("1"), false);
+    // The macro being recorded holds recCount events until the recording stops.
+    const int n = editor_.recording && macro == editor_.recSlot ? editor_.recCount : m.eventCount;
+    for (int i = 0; i < n; ++i)
+        addEventLines(page_.eventLines(), editor_.lines, m, i, english_,
+                      {.recording = editor_.recording, .selectedLine = editor_.selectedLine});
 }
 
 void MacroEditor::addMacro() {
@@ -136,6 +162,8 @@ void MacroEditor::addMacro() {
         if (existing < count) {
             table_.selectedMacro = existing;
             page_.selectMacroLine(existing);
+            // Its events and count are shown, so a save stores its own count.
+            macroSelectionChanged();
         }
         page_.showMessage(problem);
         return;
@@ -144,15 +172,13 @@ void MacroEditor::addMacro() {
         return; // the slot being recorded must keep its place
     {
         std::lock_guard guard(table_.lock);
-        setMacroName(table_.slotAt(count), name);
+        table_.slotAt(count) = newMacro(name);
     }
     table_.selectedMacro = count;
-    page_.clearEventLines();
-    editor_.lines = {};
-    editor_.shownMacro = count;
     page_.appendMacroLine(name);
     table_.macroCount = static_cast<int16_t>(count + 1);
     page_.selectMacroLine(count);
+    refreshEventList(count);
 }
 
 void MacroEditor::deleteMacro() {
@@ -164,10 +190,7 @@ void MacroEditor::deleteMacro() {
         std::lock_guard guard(table_.lock);
         for (int i = s; i < count - 1; ++i)
             table_.slotAt(i) = table_.slotAt(i + 1);
-        MacroSlot& last = table_.slotAt(count - 1);
-        last.repeatEnabled = 0;
-        last.repeatCount = 1;
-        last.eventCount = 0;
+        table_.slotAt(count - 1) = MacroSlot{}; // an entry past the macros holds nothing
     }
     table_.macroCount = static_cast<int16_t>(count - 1);
     page_.removeMacroLine(s);
@@ -186,16 +209,33 @@ void MacroEditor::deleteMacro() {
 bool MacroEditor::saveMacros(const QString& path) {
     if (editor_.recording)
         return true; // the macro being recorded is complete only when recording stops
-    const int typed = ini::wtoi(page_.repeatText());
-    const int v = std::clamp(typed, 1, kRepeatMax);
-    if (v != typed)
-        page_.setRepeatText(QString::number(v));
+    const uint16_t v = correctRepeatField();
     const int m = table_.selectedMacro;
     if (m >= 0 && m < table_.macroCount) {
         std::lock_guard guard(table_.lock);
-        table_.slotAt(m).repeatCount = static_cast<uint16_t>(v);
+        table_.slotAt(m).repeatCount = v;
     }
     return saveMacroFile(table_, path);
+}
+
+uint16_t MacroEditor::correctRepeatField() {
+    const QString typed = page_.repeatText();
+    const uint16_t v = validRepeatCount(ini::wtoi(typed));
+    if (QString::number(v) != typed)
+        page_.setRepeatText(QString::number(v));
+    return v;
+}
+
+void MacroEditor::repeatFieldEdited() {
+    const int m = table_.selectedMacro;
+    if (editor_.recording || m < 0 || m >= table_.macroCount)
+        return;
+    const uint16_t v = correctRepeatField();
+    std::lock_guard guard(table_.lock);
+    MacroSlot& slot = table_.slotAt(m);
+    // With repetition off the field shows 1 and the stored count waits for it to come back on.
+    if (slot.repeatEnabled == 1)
+        slot.repeatCount = v;
 }
 
 void MacroEditor::toggleRepeat() {
@@ -206,6 +246,7 @@ void MacroEditor::toggleRepeat() {
     MacroSlot& slot = table_.slotAt(m);
     if (slot.repeatEnabled == 0) {
         slot.repeatEnabled = 1;
+        slot.repeatCount = validRepeatCount(slot.repeatCount);
         page_.setRepeat(QString::number(slot.repeatCount), true);
     } else {
         slot.repeatEnabled = 0;
@@ -230,8 +271,13 @@ bool MacroEditor::toggleRecording() {
 }
 
 void MacroEditor::stopRecording() {
-    if (editor_.recording)
-        recorder().stop();
+    if (!editor_.recording)
+        return;
+    recorder().stop();
+    // The list and its counters follow the committed macro, its last event selected.
+    const int n = table_.snapshot(editor_.recSlot).eventCount;
+    editor_.selectedLine = n > 0 ? 2 * n - 2 : 0;
+    refreshEventList(editor_.recSlot);
 }
 
 bool MacroEditor::takeKey(int32_t kind, uint32_t key) {

@@ -89,6 +89,9 @@ public:
     // path. Returns false when the file could not be written.
     bool saveMacros(const QString& path);
     void toggleRepeat();
+    // The user finished typing a repeat count: the field shows it within
+    // 1..65535, and with repetition on it is the macro's count.
+    void repeatFieldEdited();
     // Starts or stops recording into the selected macro; returns whether
     // recording runs now.
     bool toggleRecording();
@@ -112,6 +115,8 @@ public:
 
 private:
     bool commandsAllowed() const;
+    // The field's count corrected into 1..65535 and shown so.
+    uint16_t correctRepeatField();
     MacroRecorder recorder();
 
     MacroTable& table_;

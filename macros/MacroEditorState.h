@@ -3,6 +3,7 @@
 // Touched by the UI thread only.
 
 #include "macros/KeyNames.h"
+#include "macros/MacroTable.h"
 
 #include <array>
 #include <cstdint>
@@ -31,6 +32,10 @@ struct MacroEditorState {
     int32_t menuLine = -1;      // event-list selection at the last right click
     int32_t menuEvent = 0;      // menuLine / 2
     int32_t eventLineCount = 0; // event-list lines at the last right click
+
+    // The macros as the user's macro file holds them (last loaded or saved),
+    // to tell unsaved edits.
+    MacroSet savedMacros;
 };
 
 } // namespace vux

@@ -3,7 +3,7 @@
 #include "app/AppState.h"
 #include "platform/ini/IniFile.h"
 
-#include <QFileInfo>
+#include <QDir>
 
 #include <algorithm>
 #include <array>
@@ -29,29 +29,6 @@ SlotBytes bytesOf(const MacroSlot& slot) {
     SlotBytes bytes;
     std::memcpy(bytes.data(), &slot, sizeof slot);
     return bytes;
-}
-
-bool isBlank(QChar c) {
-    const char16_t u = c.unicode();
-    return u == u' ' || (u >= u'\t' && u <= u'\r');
-}
-
-// One field as a decimal text-to-integer conversion reads it: leading blanks,
-// an optional sign, then digits up to the first other character; nothing
-// readable gives 0. At most three characters, so no overflow is possible.
-int fieldValue(const QChar* chars, int n) {
-    int i = 0;
-    while (i < n && isBlank(chars[i]))
-        ++i;
-    bool negative = false;
-    if (i < n && (chars[i] == u'+' || chars[i] == u'-')) {
-        negative = chars[i] == u'-';
-        ++i;
-    }
-    int value = 0;
-    for (; i < n && chars[i] >= u'0' && chars[i] <= u'9'; ++i)
-        value = value * 10 + (chars[i].unicode() - u'0');
-    return negative ? -value : value;
 }
 
 QString countText(int16_t count) {
@@ -89,7 +66,9 @@ QString padField3(const QString& text, uint8_t value) {
 }
 
 QString encodeMacroLine(const MacroSlot& slot) {
-    const SlotBytes bytes = bytesOf(slot);
+    MacroSlot valid = slot;
+    valid.repeatCount = validRepeatCount(slot.repeatCount);
+    const SlotBytes bytes = bytesOf(valid);
     QString line;
     line.reserve(kMacroLineLength);
     for (int d = 0; d < kMacroFieldCount; ++d)
@@ -106,37 +85,18 @@ MacroSlot decodeMacroLine(QStringView line) {
             break; // every later field is missing too and stays 0
         const int n = static_cast<int>(std::min<qsizetype>(3, size - start));
         bytes[static_cast<size_t>(macroFieldOffset(d))] =
-            static_cast<uint8_t>(fieldValue(line.data() + start, n));
+            static_cast<uint8_t>(ini::wtoi(line.mid(start, n)));
     }
     MacroSlot slot;
     std::memcpy(&slot, bytes.data(), sizeof slot);
     // A foreign file may fill all 40 name bytes; the name must still end inside them.
     slot.name[kMacroNameUnits - 1] = 0;
+    slot.repeatCount = validRepeatCount(slot.repeatCount);
     return slot;
 }
 
 int16_t decodeMacroCount(const QString& text) {
     return static_cast<int16_t>(std::clamp(ini::wtoi(text), 0, kMacroMax));
-}
-
-bool loadMacroFile(MacroTable& table, const QString& path) {
-    // A file too large to be ours is as good as missing.
-    const bool present = ini::isUsableFile(path);
-    const int16_t count =
-        decodeMacroCount(ini::readString(path, kSection, kCountKey, kCountBuffer));
-
-    // Decode everything first so the lock is held only for the copy.
-    std::array<MacroSlot, kMacroMax> loaded;
-    for (int i = 0; i < count; ++i)
-        loaded[static_cast<size_t>(i)] = decodeMacroLine(
-            ini::readString(path, kSection, QString::number(i), kMacroLineLength + 1));
-
-    std::lock_guard guard(table.lock);
-    for (int i = 0; i < count; ++i)
-        table.slotAt(i) = loaded[static_cast<size_t>(i)];
-    table.macroCount = count;
-    table.selectedMacro = count >= 1 ? count - 1 : 0;
-    return present;
 }
 
 namespace {
@@ -145,68 +105,129 @@ bool isDigits(QStringView text) {
     return std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
 }
 
-// A line as the writer makes it: exactly 1064 fields of three digits, none above 255.
+// A line as the writer makes it: exactly 1064 fields of three digits, none
+// above 255, and a name (fields 0..39, two per UTF-16 unit) that ends inside
+// its 40 bytes.
 bool isWholeMacroLine(QStringView line) {
     if (line.size() != kMacroLineLength || !isDigits(line))
         return false;
     for (int d = 0; d < kMacroFieldCount; ++d)
-        if (fieldValue(line.data() + 3 * d, 3) > 255)
+        if (ini::wtoi(line.mid(3 * d, 3)) > 255)
             return false;
-    return true;
+    for (int u = 0; u < kMacroNameUnits; ++u)
+        if (line.mid(6 * u, 6) == u"000000")
+            return true;
+    return false;
+}
+
+MacroFileStatus statusOf(ini::FileStatus state) {
+    switch (state) {
+    case ini::FileStatus::Read:
+        return MacroFileStatus::Loaded;
+    case ini::FileStatus::Missing:
+        return MacroFileStatus::Missing;
+    case ini::FileStatus::TooLarge:
+        return MacroFileStatus::TooLarge;
+    case ini::FileStatus::Unreadable:
+        break;
+    }
+    return MacroFileStatus::Unreadable;
 }
 
 } // namespace
 
-MacroImport importMacroFile(MacroTable& table, const QString& path) {
-    if (!QFileInfo(path).isFile())
-        return MacroImport::Missing;
+MacroFileRead readMacroFile(const QString& path, MacroFileCheck check) {
     const ini::FileSnapshot file(path);
-    // Read with room to spare, so that a longer value shows as such.
-    const QString countText = file.readString(kSection, kCountKey, 16).trimmed();
-    if (countText.isEmpty())
-        return MacroImport::NotMacroFile;
-    if (!isDigits(countText) || countText.size() > 2 || countText.toInt() > kMacroMax)
-        return MacroImport::Damaged;
-    const int count = countText.toInt();
-    std::array<MacroSlot, kMacroMax> loaded;
-    for (int i = 0; i < count; ++i) {
-        const QString line = file.readString(kSection, QString::number(i), kMacroLineLength + 2);
-        if (!isWholeMacroLine(line))
-            return MacroImport::Damaged;
-        // The name (fields 0..39, two per UTF-16 unit) must end inside its 40 bytes.
-        bool terminated = false;
-        for (int u = 0; u < kMacroNameUnits && !terminated; ++u)
-            terminated = QStringView(line).mid(6 * u, 6) == u"000000";
-        if (!terminated)
-            return MacroImport::Damaged;
-        loaded[static_cast<size_t>(i)] = decodeMacroLine(line);
+    MacroFileRead read;
+    read.status = statusOf(file.status());
+    if (read.status != MacroFileStatus::Loaded)
+        return read;
+    const bool whole = check == MacroFileCheck::Whole;
+    int count = 0;
+    if (whole) {
+        // Read with room to spare, so that a longer value shows as such.
+        const QString text = file.readString(kSection, kCountKey, 16).trimmed();
+        if (text.isEmpty())
+            return {MacroFileStatus::NotMacroFile, {}};
+        if (!isDigits(text) || text.size() > 2 || text.toInt() > kMacroMax)
+            return {MacroFileStatus::Damaged, {}};
+        count = text.toInt();
+    } else {
+        count = decodeMacroCount(file.readString(kSection, kCountKey, kCountBuffer));
     }
-    std::lock_guard guard(table.lock);
-    for (int i = 0; i < count; ++i)
-        table.slotAt(i) = loaded[static_cast<size_t>(i)];
-    table.macroCount = static_cast<int16_t>(count);
-    table.selectedMacro = count >= 1 ? count - 1 : 0;
-    return MacroImport::Loaded;
+    // Room for one character more than a line holds, so that a longer line shows as such.
+    const int buffer = kMacroLineLength + (whole ? 2 : 1);
+    for (int i = 0; i < count; ++i) {
+        const QString line = file.readString(kSection, QString::number(i), buffer);
+        if (whole && !isWholeMacroLine(line))
+            return {MacroFileStatus::Damaged, {}};
+        read.macros.entries[static_cast<size_t>(i)] = decodeMacroLine(line);
+    }
+    read.macros.count = static_cast<int16_t>(count);
+    return read;
 }
 
-QString macroImportMessage(MacroImport result, bool english) {
-    switch (result) {
-    case MacroImport::Loaded:
+bool loadMacroFile(MacroTable& table, const QString& path) {
+    const MacroFileRead read = readMacroFile(path, MacroFileCheck::Lenient);
+    table.replace(read.macros);
+    return read.status == MacroFileStatus::Loaded;
+}
+
+MacroFileStatus importMacroFile(MacroTable& table, const QString& path) {
+    const MacroFileRead read = readMacroFile(path, MacroFileCheck::Whole);
+    if (read.status == MacroFileStatus::Loaded)
+        table.replace(read.macros);
+    return read.status;
+}
+
+QString macroFileMessage(MacroFileStatus status, const QString& path, bool english, bool import) {
+    const QString file = QDir::toNativeSeparators(path);
+    QString reason;
+    switch (status) {
+    case MacroFileStatus::Loaded:
         return {};
-    case MacroImport::Missing:
+    case MacroFileStatus::Missing:
         return missingMacroFileMessage();
-    case MacroImport::NotMacroFile:
-        return english ? QStringLiteral("This file holds no macros. The macros were not changed.")
-                       : QStringLiteral("此文件不是宏文件，宏未被更改。");
-    case MacroImport::Damaged:
+    case MacroFileStatus::TooLarge:
+        reason = english
+                     ? QStringLiteral("The macro file %1 is larger than 16 MiB and was not read.")
+                     : QStringLiteral("宏文件 %1 大于 16 MiB，未被读取。");
+        break;
+    case MacroFileStatus::Unreadable:
+        reason = english ? QStringLiteral("The macro file %1 cannot be read.")
+                         : QStringLiteral("无法读取宏文件 %1。");
+        break;
+    case MacroFileStatus::NotMacroFile:
+        reason = english ? QStringLiteral("The file %1 holds no macros.")
+                         : QStringLiteral("文件 %1 不是宏文件。");
+        break;
+    case MacroFileStatus::Damaged:
+        reason = english ? QStringLiteral("The macro file %1 is damaged.")
+                         : QStringLiteral("宏文件 %1 已损坏。");
         break;
     }
-    return english ? QStringLiteral("This macro file is damaged. The macros were not changed.")
-                   : QStringLiteral("此宏文件已损坏，宏未被更改。");
+    reason = reason.arg(file);
+    if (import)
+        reason += english ? QStringLiteral(" The macros were not changed.")
+                          : QStringLiteral("宏未被更改。");
+    return reason;
 }
 
-bool loadMacroFile(AppState& state, const QString& path) {
-    return loadMacroFile(state.macros, path);
+MacroFileStatus loadUserMacroFile(AppState& state) {
+    state.shell.macroFilePath = userMacroFilePath(state);
+    const MacroFileRead read =
+        readMacroFile(state.shell.macroFilePath.get(), MacroFileCheck::Lenient);
+    state.macros.replace(read.macros);
+    markMacrosSaved(state);
+    return read.status;
+}
+
+bool macrosEdited(const AppState& state) {
+    return !sameMacros(state.macros.contents(), state.macroEditor.savedMacros);
+}
+
+void markMacrosSaved(AppState& state) {
+    state.macroEditor.savedMacros = state.macros.contents();
 }
 
 bool saveMacroFile(const MacroTable& table, const QString& path) {
@@ -234,6 +255,13 @@ QString macroName(const MacroSlot& slot) {
     std::memcpy(units, slot.name, sizeof units);
     const auto end = std::find(std::begin(units), std::end(units), u'\0');
     return QString::fromUtf16(units, end - std::begin(units));
+}
+
+MacroSlot newMacro(const QString& name) {
+    MacroSlot slot{};
+    setMacroName(slot, name);
+    slot.repeatCount = kRepeatCountMin;
+    return slot;
 }
 
 void setMacroName(MacroSlot& slot, const QString& name) {
@@ -267,19 +295,23 @@ QString userMacroFilePath(const AppState& state) {
 }
 
 bool resetMacrosToDefault(AppState& state, const std::function<void()>& refreshMacroPage) {
-    const QString defaults = defaultMacroFilePath(state);
     // Loading a missing file empties the table, and saving that would wipe the
     // user's macros; without the defaults the reset leaves both alone.
-    if (!QFileInfo(defaults).isFile())
+    const MacroFileRead defaults =
+        readMacroFile(defaultMacroFilePath(state), MacroFileCheck::Lenient);
+    if (defaults.status != MacroFileStatus::Loaded)
         return false;
-    loadMacroFile(state.macros, defaults);
+    state.macros.replace(defaults.macros);
     if (state.view.viewMode == 1) {
         if (refreshMacroPage)
             refreshMacroPage();
         state.requestRepaint();
     }
     // Loading and saving (not copying) leaves the user's file in the writer's layout.
-    return saveMacroFile(state.macros, userMacroFilePath(state));
+    if (!saveMacroFile(state.macros, userMacroFilePath(state)))
+        return false;
+    markMacrosSaved(state);
+    return true;
 }
 
 } // namespace vux

@@ -41,11 +41,33 @@ MacroSlot decodeMacroLine(QStringView line);
 // "macroNum" as the table can hold it: 0..12.
 int16_t decodeMacroCount(const QString& text);
 
-// Replaces entries 0..count-1, macroCount and selectedMacro from the file;
-// entries from count on stay as they were. Returns false when the file is
-// missing (the table then holds 0 macros); the caller tells the user.
+// How reading a macro file went.
+enum class MacroFileStatus { Loaded, Missing, TooLarge, Unreadable, NotMacroFile, Damaged };
+
+// How strictly a file is read. Lenient, for the user's and the default files:
+// what is there is taken (missing keys and fields read as 0, "macroNum"
+// clipped to 0..12). Whole, for a file the user chose to import: only a sound
+// macro file as the writer makes it ("macroNum" 0..12 and every entry a line
+// of 1064 three-digit fields, none above 255, with a terminated name).
+enum class MacroFileCheck { Lenient, Whole };
+
+struct MacroFileRead {
+    MacroFileStatus status = MacroFileStatus::Missing;
+    MacroSet macros; // what was read; empty unless Loaded (Lenient: always what could be read)
+};
+
+// Reads a macro file once. A file that is missing, unreadable or over 16 MiB
+// gives no macros, whatever the check.
+MacroFileRead readMacroFile(const QString& path, MacroFileCheck check);
+
+// Replaces the whole table from the file, read leniently; entries after the
+// file's macros become blank. Returns whether the file was read; otherwise the
+// table holds 0 macros and the caller tells the user why.
 bool loadMacroFile(MacroTable& table, const QString& path);
-bool loadMacroFile(AppState& state, const QString& path);
+
+// Replaces the table from a file the user chose, but only from a whole, sound
+// macro file; anything else leaves the table as it was.
+MacroFileStatus importMacroFile(MacroTable& table, const QString& path);
 
 // Writes "macroNum" and entries 0..macroCount-1 in one replacement of the file.
 // Keys of entries beyond them that the file held stay. Returns false when the
@@ -53,18 +75,18 @@ bool loadMacroFile(AppState& state, const QString& path);
 bool saveMacroFile(const MacroTable& table, const QString& path);
 bool saveMacroFile(const AppState& state, const QString& path);
 
-// What a macro file chosen for import turned out to be.
-enum class MacroImport { Loaded, Missing, NotMacroFile, Damaged };
+// What the user is told when a macro file could not be taken; empty for
+// Loaded. An import says that the macros were left as they were.
+QString macroFileMessage(MacroFileStatus status, const QString& path, bool english, bool import);
 
-// Replaces the table from a file the user chose, but only from a whole, sound
-// macro file: "macroNum" a number 0..12 and every entry a line of 1064 fields
-// of three digits (0..255) with a terminated name. Anything else leaves the
-// table as it was.
-MacroImport importMacroFile(MacroTable& table, const QString& path);
+// The user's macro file of the language as the table: macroFilePath set, the
+// file loaded, and the table then counted as saved.
+MacroFileStatus loadUserMacroFile(AppState& state);
 
-// The message that tells the user why an import left the table as it was;
-// empty for Loaded.
-QString macroImportMessage(MacroImport result, bool english);
+// Whether the table differs from the user's macro file as last loaded or saved.
+bool macrosEdited(const AppState& state);
+// The table is what the user's macro file holds now.
+void markMacrosSaved(AppState& state);
 
 // Index of the first macro among 0..macroCount-1 whose name equals name exactly
 // (case-sensitive); macroCount when none does.
@@ -74,6 +96,8 @@ int findMacroByName(const MacroTable& table, const QString& name);
 // to 19 UTF-16 units without splitting a surrogate pair.
 QString macroName(const MacroSlot& slot);
 void setMacroName(MacroSlot& slot, const QString& name);
+// A new macro of that name: no events, played once, repeat count 1.
+MacroSlot newMacro(const QString& name);
 
 // The default macro file of the language and the user's macro file beside the program.
 QString defaultMacroFilePath(const AppState& state);

@@ -5,9 +5,11 @@
 
 #include "platform/Relaxed.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <mutex>
 
 namespace vux {
@@ -20,6 +22,13 @@ inline constexpr uint8_t kKeyMouseRight = 241;
 inline constexpr uint8_t kKeyMouseMiddle = 242;
 inline constexpr uint8_t kActionDown = 1;
 inline constexpr uint8_t kActionUp = 2;
+// A macro plays once, or repeatCount times with repetition on; 0 would play nothing.
+inline constexpr int kRepeatCountMin = 1;
+inline constexpr int kRepeatCountMax = 65535;
+
+constexpr uint16_t validRepeatCount(int count) {
+    return static_cast<uint16_t>(std::clamp(count, kRepeatCountMin, kRepeatCountMax));
+}
 
 #pragma pack(push, 1)
 struct MacroEvent {
@@ -45,6 +54,31 @@ static_assert(offsetof(MacroSlot, eventCount) == 43);
 static_assert(offsetof(MacroSlot, events) == 44);
 static_assert(offsetof(MacroSlot, delays) == 554);
 
+// Macros as a value: entries 0..count-1 of a table, or what a macro file holds.
+struct MacroSet {
+    int16_t count = 0;
+    std::array<MacroSlot, kMacroMax> entries{};
+};
+
+// Whether two sets hold the same macros as the user sees and the player plays
+// them: names, repeat settings, events and their waits. Bytes past a macro's
+// events play no part.
+inline bool sameMacros(const MacroSet& a, const MacroSet& b) {
+    if (a.count != b.count)
+        return false;
+    for (std::size_t i = 0; i < static_cast<std::size_t>(std::clamp<int>(a.count, 0, kMacroMax));
+         ++i) {
+        const MacroSlot& x = a.entries[i];
+        const MacroSlot& y = b.entries[i];
+        const std::size_t n = x.eventCount;
+        if (std::memcmp(&x, &y, offsetof(MacroSlot, events)) != 0 ||
+            std::memcmp(x.events, y.events, n * sizeof(MacroEvent)) != 0 ||
+            std::memcmp(x.delays, y.delays, n * sizeof(uint16_t)) != 0)
+            return false;
+    }
+    return true;
+}
+
 struct MacroTable {
     // Guards entries; hold it only to copy or change entries, never while playing.
     mutable std::mutex lock;
@@ -60,6 +94,27 @@ struct MacroTable {
     MacroSlot snapshot(int i) const {
         std::lock_guard guard(lock);
         return entries.at(static_cast<std::size_t>(i));
+    }
+
+    // The macros in use, copied under the lock.
+    MacroSet contents() const {
+        MacroSet set;
+        std::lock_guard guard(lock);
+        set.count = static_cast<int16_t>(std::clamp<int>(macroCount, 0, kMacroMax));
+        std::copy_n(entries.begin(), set.count, set.entries.begin());
+        return set;
+    }
+
+    // Every entry replaced: the set's macros, and blank entries after them, so
+    // that a macro added later starts from nothing. The last macro is selected.
+    void replace(const MacroSet& set) {
+        const int count = std::clamp<int>(set.count, 0, kMacroMax);
+        std::lock_guard guard(lock);
+        for (int i = 0; i < kMacroTableSize; ++i)
+            entries[static_cast<std::size_t>(i)] =
+                i < count ? set.entries[static_cast<std::size_t>(i)] : MacroSlot{};
+        macroCount = static_cast<int16_t>(count);
+        selectedMacro = count >= 1 ? count - 1 : 0;
     }
 };
 

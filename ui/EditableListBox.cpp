@@ -8,13 +8,30 @@ namespace vux {
 CEditHelper::CEditHelper(CEditableListBox& list, QWidget* parent)
     : QLineEdit(parent), list_(list) {}
 
-void CEditHelper::keyReleaseEvent(QKeyEvent* event) {
-    const int key = event->key();
-    QLineEdit::keyReleaseEvent(event);
+namespace {
+
+// Return and the keypad's Enter are one key here.
+int endingKey(int key) {
     if (key == Qt::Key_Return || key == Qt::Key_Enter)
-        list_.endEdit(true);
-    else if (key == Qt::Key_Escape)
-        list_.endEdit(false);
+        return Qt::Key_Return;
+    return key == Qt::Key_Escape ? key : 0;
+}
+
+} // namespace
+
+void CEditHelper::keyPressEvent(QKeyEvent* event) {
+    if (const int key = endingKey(event->key()))
+        pressedKey_ = key;
+    QLineEdit::keyPressEvent(event);
+}
+
+void CEditHelper::keyReleaseEvent(QKeyEvent* event) {
+    const int key = endingKey(event->key());
+    QLineEdit::keyReleaseEvent(event);
+    if (key == 0 || key != pressedKey_ || event->isAutoRepeat())
+        return;
+    pressedKey_ = 0;
+    list_.endEdit(key == Qt::Key_Return);
 }
 
 void CEditHelper::focusOutEvent(QFocusEvent* event) {

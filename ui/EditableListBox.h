@@ -19,11 +19,15 @@ public:
     CEditHelper(CEditableListBox& list, QWidget* parent);
 
 protected:
+    void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
     CEditableListBox& list_;
+    // Enter or Escape pressed in this editor; the release of a key pressed
+    // elsewhere (the Enter that chose "Edit delay" in a menu) ends nothing.
+    int pressedKey_ = 0;
 };
 
 class CEditableListBox final : public QListWidget {

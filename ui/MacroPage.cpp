@@ -13,8 +13,11 @@
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
 #include <QStyledItemDelegate>
 
 namespace vux {
@@ -37,6 +40,18 @@ QString windowKeysHint(bool english) {
     return english ? QStringLiteral("The keyboard cannot be taken from the whole desktop here. "
                                     "The recording takes the keys typed into this window.")
                    : QStringLiteral("无法从整个桌面录制按键，只录制在本窗口中输入的按键。");
+}
+
+struct UnsavedQuestion {
+    QString text, save, discard, cancel;
+};
+
+UnsavedQuestion unsavedQuestion(bool english) {
+    if (english)
+        return {QStringLiteral("The macros have changes that are not saved. Save them?"),
+                QStringLiteral("Save"), QStringLiteral("Don't Save"), QStringLiteral("Cancel")};
+    return {QStringLiteral("宏有未保存的更改。是否保存？"), QStringLiteral("保存"),
+            QStringLiteral("不保存"), QStringLiteral("取消")};
 }
 
 QString unwritableMessage(bool english) {
@@ -86,10 +101,32 @@ MacroPage::MacroPage(AppState& state, QWidget* window)
     state_.macroPage = this;
     chooseMenuItem = [this](QPoint at) { return chooseFromContextMenu(at); };
     messageSink = [this](const QString& text) { showProgramMessage(window_, text); };
+    askUnsavedMacros = [this] { return askWithMessageBox(); };
+}
+
+UnsavedMacrosChoice MacroPage::askWithMessageBox() {
+    const UnsavedQuestion q = unsavedQuestion(state_.shell.isEnglish != 0);
+    QMessageBox box(QMessageBox::Question, QCoreApplication::applicationName(), q.text,
+                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, window_);
+    box.setObjectName(QStringLiteral("unsavedMacrosQuestion"));
+    box.button(QMessageBox::Save)->setText(q.save);
+    box.button(QMessageBox::Discard)->setText(q.discard);
+    box.button(QMessageBox::Cancel)->setText(q.cancel);
+    box.setDefaultButton(QMessageBox::Save);
+    box.setEscapeButton(QMessageBox::Cancel);
+    switch (box.exec()) {
+    case QMessageBox::Save:
+        return UnsavedMacrosChoice::Save;
+    case QMessageBox::Discard:
+        return UnsavedMacrosChoice::Discard;
+    default:
+        return UnsavedMacrosChoice::Cancel;
+    }
 }
 
 MacroPage::~MacroPage() {
-    // The window is going: the recording ends without asking it for a repaint.
+    // The window is going: the recording ends without asking it for a repaint or a title.
+    recordingChanged = nullptr;
     endRecording();
     if (state_.macroPage == this)
         state_.macroPage = nullptr;
@@ -107,8 +144,8 @@ MacroEditor MacroPage::editor() {
 
 void MacroPage::createControls(const SkinLayout& layout, const SkinFonts& fonts) {
     destroyControls();
+    fonts_ = fonts;
     QWidget* parent = window_;
-    const QFont& font = state_.shell.isEnglish != 0 ? fonts.main : fonts.han;
     auto makeEdit = [&](const char* name, const CornerRect& r) {
         auto* edit = new QLineEdit(parent);
         edit->setObjectName(QLatin1String(name));
@@ -128,10 +165,15 @@ void MacroPage::createControls(const SkinLayout& layout, const SkinFonts& fonts)
     eventsList_->setGeometry(layout.eventListRect.toQRect());
     for (QWidget* w :
          std::initializer_list<QWidget*>{repeatEdit_, nameEdit_, macroList_, eventsList_}) {
-        w->setFont(font);
         w->setStyleSheet(kControlStyle);
         w->show();
     }
+    applyFont();
+    // Only digits go in, and the count is held to 1..65535 once typed.
+    repeatEdit_->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("[0-9]{0,5}")), repeatEdit_));
+    connect(repeatEdit_, &QLineEdit::editingFinished, this,
+            [this] { editor().repeatFieldEdited(); });
     for (QListWidget* list : {macroList_.data(), static_cast<QListWidget*>(eventsList_.data())})
         list->setItemDelegate(new SkinListDelegate(list));
     connect(macroList_, &QListWidget::currentRowChanged, this, [this](int row) {
@@ -142,6 +184,19 @@ void MacroPage::createControls(const SkinLayout& layout, const SkinFonts& fonts)
             [this](int line) { editor().delayEdited(line); });
     eventsViewport_ = eventsList_->viewport();
     eventsViewport_->installEventFilter(this);
+}
+
+void MacroPage::applyFont() {
+    const QFont& font = state_.shell.isEnglish != 0 ? fonts_.main : fonts_.han;
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{repeatEdit_, nameEdit_, macroList_, eventsList_})
+        if (w)
+            w->setFont(font);
+}
+
+void MacroPage::languageChanged() {
+    applyFont();
+    editor().refillMacroList();
 }
 
 void MacroPage::destroyControls() {
@@ -212,6 +267,8 @@ void MacroPage::toggleRecording() {
         stopRecording();
         return;
     }
+    if (recordingChanged)
+        recordingChanged();
     if (!captureTried_) {
         // Native Wayland windows send their keys to no X server: a grab on
         // XWayland beside them would succeed and take nothing.
@@ -238,6 +295,7 @@ void MacroPage::stopRecording() {
 }
 
 void MacroPage::endRecording() {
+    const bool wasRecording = state_.macroEditor.recording;
     editor().stopRecording();
     if (capture_)
         capture_->stop();
@@ -245,6 +303,8 @@ void MacroPage::endRecording() {
         windowCapture_ = false;
         qApp->removeEventFilter(this);
     }
+    if (wasRecording && recordingChanged)
+        recordingChanged();
 }
 
 void MacroPage::takeKey(int32_t kind, uint8_t virtualKey) {
@@ -394,10 +454,44 @@ void refillMacroList(AppState& state) {
         state.macroPage->editor().refillMacroList();
 }
 
+bool settleMacros(AppState& state, QWidget* window, bool ask) {
+    MacroPage* page = window ? &MacroPage::of(state, window) : state.macroPage;
+    if (!page)
+        return true;
+    page->stopRecording();
+    if (!ask)
+        return true;
+    if (page->hasControls())
+        page->editor().repeatFieldEdited();
+    if (!macrosEdited(state))
+        return true;
+    switch (page->askUnsavedMacros()) {
+    case UnsavedMacrosChoice::Save:
+        if (!saveMacroFile(state.macros, state.shell.macroFilePath.get())) {
+            page->showMessage(unwritableMessage(state.shell.isEnglish != 0));
+            return false; // nothing may be lost that could not be kept
+        }
+        markMacrosSaved(state);
+        return true;
+    case UnsavedMacrosChoice::Discard:
+        return true;
+    case UnsavedMacrosChoice::Cancel:
+        break;
+    }
+    return false;
+}
+
+void macroLanguageChanged(AppState& state) {
+    if (state.macroPage)
+        state.macroPage->languageChanged();
+}
+
 bool importMacros(AppState& state, QWidget* window) {
     if (!window)
         return false;
     MacroPage& page = MacroPage::of(state, window);
+    // A recording takes the keyboard, which the file dialog needs.
+    page.stopRecording();
     QFileDialog dialog(window, QString(), state.shell.appFolder, kMacroFileFilter);
     dialog.setObjectName(QStringLiteral("importMacrosDialog"));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
@@ -406,13 +500,15 @@ bool importMacros(AppState& state, QWidget* window) {
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;
-    // The recording's macro may not survive the new table: it ends first.
-    page.stopRecording();
-    const MacroImport result = importMacroFile(state.macros, dialog.selectedFiles().constFirst());
-    if (result != MacroImport::Loaded) {
-        page.showMessage(macroImportMessage(result, state.shell.isEnglish != 0));
+    const QString path = dialog.selectedFiles().constFirst();
+    const MacroFileRead read = readMacroFile(path, MacroFileCheck::Whole);
+    if (read.status != MacroFileStatus::Loaded) {
+        page.showMessage(macroFileMessage(read.status, path, state.shell.isEnglish != 0, true));
         return false;
     }
+    if (!settleMacros(state, window, true))
+        return false;
+    state.macros.replace(read.macros);
     return true;
 }
 
@@ -449,7 +545,12 @@ void toggleRecording(AppState& state) {
 
 void saveMacros(AppState& state) {
     MacroPage* page = state.macroPage;
-    if (page && !page->editor().saveMacros(state.shell.macroFilePath.get()))
+    // The macro being recorded is whole only when the recording stops.
+    if (!page || state.macroEditor.recording)
+        return;
+    if (page->editor().saveMacros(state.shell.macroFilePath.get()))
+        markMacrosSaved(state);
+    else
         page->showMessage(unwritableMessage(state.shell.isEnglish != 0));
 }
 

@@ -26,6 +26,9 @@ struct AppState;
 class KeyCapture;
 class CVuxMenu;
 
+// The user's answer to unsaved macro edits.
+enum class UnsavedMacrosChoice { Save, Discard, Cancel };
+
 class MacroPage final : public QObject, public MacroPageControls {
     Q_OBJECT
 public:
@@ -37,6 +40,8 @@ public:
     static MacroPage& of(AppState& state, QWidget* window);
 
     void createControls(const SkinLayout& layout, const SkinFonts& fonts);
+    // The interface language changed: the controls take its font and the lists its texts.
+    void languageChanged();
     void destroyControls();
     bool hasControls() const { return eventsList_ != nullptr; }
 
@@ -61,6 +66,11 @@ public:
     std::function<int(QPoint globalPos)> chooseMenuItem;
     // Where the page's messages go: a message box of the window; a test records them.
     std::function<void(const QString&)> messageSink;
+    // Asks what becomes of unsaved macro edits (Save / Discard / Cancel, in the
+    // interface language); a test answers it.
+    std::function<UnsavedMacrosChoice()> askUnsavedMacros;
+    // Called whenever a recording starts or ends.
+    std::function<void()> recordingChanged;
     // The key capture used for recordings; a test puts its own.
     void setKeyCapture(std::unique_ptr<KeyCapture> capture);
 
@@ -104,6 +114,8 @@ private:
     };
 
     void endRecording();
+    UnsavedMacrosChoice askWithMessageBox();
+    void applyFont();
     void takeKey(int32_t kind, uint8_t virtualKey);
     bool takeWindowKey(const QKeyEvent& event);
     int chooseFromContextMenu(QPoint globalPos);
@@ -121,6 +133,7 @@ private:
     bool windowCapture_ = false; // keys typed into the window are taken
     bool windowHintShown_ = false;
     std::unique_ptr<CVuxMenu> ownMenu_;
+    SkinFonts fonts_;
 };
 
 } // namespace vux

@@ -2,6 +2,7 @@
 
 #include "app/AppState.h"
 #include "macros/MacroFile.h"
+#include "settings/FunctionCodes.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -53,11 +54,12 @@ void drawText(QPainter& p, const QString& text, const SkinRect& r, bool centred,
 }
 
 QString buttonLabel(const AppState& state, const SkinLayout& layout, int code) {
-    if (code >= 41) {
-        const int slot = code - 41;
-        if (slot >= kMacroTableSize)
+    if (code >= kFirstMacroCode) {
+        // A macro that is not in the table: the button does nothing, and says nothing.
+        const int macro = macroIndexOf(code);
+        if (macro < 0 || macro >= state.macros.macroCount)
             return {};
-        return macroName(state.macros.snapshot(slot));
+        return macroName(state.macros.snapshot(macro));
     }
     if (code < 0 || code >= kFunStrings)
         return {};

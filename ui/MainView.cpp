@@ -277,6 +277,10 @@ void MainView::leaveMacroPage() {
         destroyMacroControls(state_);
 }
 
+void MainView::pageEntered() {
+    host_.showRecordingState();
+}
+
 void MainView::enterMainPage() {
     leaveMacroPage();
     state_.view.viewMode = kPageMain;
@@ -284,6 +288,7 @@ void MainView::enterMainPage() {
         state_.shell.blinkRunning = 1;
         state_.hooks.startBlink();
     }
+    pageEntered();
     repaint();
 }
 
@@ -294,6 +299,7 @@ void MainView::enterColorPage() {
         state_.indicator.animRunning = 1;
         state_.hooks.startAnimation();
     }
+    pageEntered();
     repaint();
 }
 
@@ -302,6 +308,7 @@ void MainView::enterMacroPage() {
     moveRepaint();
     createMacroControls(state_, host_.widget(), layout_, fonts_);
     refillMacroList(state_);
+    pageEntered();
 }
 
 void MainView::showAppliedProfile() {
@@ -366,8 +373,10 @@ void MainView::leftButtonUp(QPoint) {
         break;
     case 16:
         // Nothing is replaced unless the user says so.
-        if (host_.askYesNo(resetQuestion(shell.isEnglish != 0)))
+        if (host_.askYesNo(resetQuestion(shell.isEnglish != 0))) {
             factoryReset(state_, host_.widget());
+            host_.showRecordingState();
+        }
         break;
     case 17:
         host_.switchToChinese();

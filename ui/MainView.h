@@ -41,6 +41,9 @@ public:
     // The same box with the language's Yes and No; true for Yes.
     virtual bool askYesNo(const QString& text) = 0;
     virtual void closeProgram() = 0;
+    // The page or the recording changed: the window shows a recording that
+    // runs while the macro page is away.
+    virtual void showRecordingState() {}
 };
 
 // The page opened by the help button of the header: the program's own README,
@@ -95,6 +98,7 @@ private:
     void enterMacroPage();
     void enterColorPage();
     void leaveMacroPage();
+    void pageEntered();
 
     AppState& state_;
     MainWindowHost& host_;

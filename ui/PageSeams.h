@@ -28,7 +28,14 @@ void createMacroControls(AppState& state, QWidget* window, const SkinLayout& lay
                          const SkinFonts& fonts);
 void destroyMacroControls(AppState& state);
 void refillMacroList(AppState& state);
-// Returns true when a file was chosen and read.
+// The language switched: the macro page's controls take its font and the macro list is refilled.
+void macroLanguageChanged(AppState& state);
+// Before the macro table is replaced or the program ends: a recording that
+// runs ends (what it took is kept), and with ask, unsaved macro edits are
+// saved or dropped as the user answers. Returns false when the user cancelled
+// (or the save failed): the table must then stay.
+bool settleMacros(AppState& state, QWidget* window, bool ask);
+// Returns true when a file was chosen and read and the macros replaced.
 bool importMacros(AppState& state, QWidget* window);
 void exportMacros(AppState& state, QWidget* window);
 void addMacro(AppState& state);

@@ -65,6 +65,7 @@ QString resetBackupFailedMessage(const QString& path, bool english) {
 }
 
 void factoryReset(AppState& state, QWidget* window) {
+    settleMacros(state, window, false); // the defaults replace the macro being recorded
     // The files the reset replaces stay as they were, beside them; a file
     // that does not exist yet has nothing to keep.
     for (const QString& path : {state.shell.configPath, userMacroFilePath(state)}) {

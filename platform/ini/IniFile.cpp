@@ -319,7 +319,7 @@ bool WriteBatch::commit(const QString& file) const {
     return commitEdits(file, names, values);
 }
 
-int wtoi(const QString& text) {
+int wtoi(QStringView text) {
     qsizetype i = 0;
     const qsizetype n = text.size();
     const auto isSpace = [](char16_t c) {

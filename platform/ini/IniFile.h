@@ -30,6 +30,7 @@
 // refused and the write returns false.
 
 #include <QString>
+#include <QStringView>
 
 #include <memory>
 #include <vector>
@@ -98,6 +99,6 @@ bool isUsableFile(const QString& file);
 // Decimal text to int as the C runtime's _wtoi reads it: leading blanks, an
 // optional sign, digits up to the first other character; empty or non-numeric
 // text gives 0. Values beyond the int range saturate instead of overflowing.
-int wtoi(const QString& text);
+int wtoi(QStringView text);
 
 } // namespace vux::ini

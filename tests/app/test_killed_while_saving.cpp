@@ -67,7 +67,7 @@ struct Loaded {
 Loaded load(const QString& config, const QString& macros, bool* macroFileLoaded) {
     AppState state;
     loadProfile(state, config, 1, false);
-    *macroFileLoaded = loadMacroFile(state, macros);
+    *macroFileLoaded = loadMacroFile(state.macros, macros);
     Loaded l{valuesOf(state), {}};
     std::lock_guard guard(state.macros.lock);
     for (int i = 0; i < state.macros.macroCount; ++i)

@@ -13,7 +13,10 @@
 #include "tests/engine/RecordingInjector.h"
 #include "tests/settings/ProfileValues.h"
 #include "tests/support/OtherUser.h"
+#include "tests/ui/FakeKeyCapture.h"
 #include "tests/ui/WidgetApp.h"
+#include "ui/MacroPage.h"
+#include "ui/PageSeams.h"
 #include "ui/SkinLayout.h"
 #include "ui/StatusTexts.h"
 
@@ -186,6 +189,10 @@ protected:
         table.macroCount = 1;
         setMacroName(table.entries[0], macro);
         ASSERT_TRUE(saveMacroFile(table, dir.filePath(name)));
+    }
+    QByteArray readFile(const QString& name) const {
+        QFile f(dir.filePath(name));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
     // The tray menu's items as "caption=id", after the popup's own record.
     QStringList trayTexts() {
@@ -503,6 +510,81 @@ TEST(LanguageStore, TheMessagesNameTheSettingAndTheFile) {
                                                                        : "语言"))
                 << text.toStdString();
         }
+}
+
+// The user's closes and a language switch ask about unsaved macros (a test
+// answers); a signal's or the session's close asks nothing and saves nothing.
+TEST_F(Dialog, UnsavedMacrosAreAskedAboutByTheUserButNotByASignal) {
+    dialog->attachMacroPage();
+    MacroPage& page = MacroPage::of(state, dialog.get());
+    int asked = 0;
+    page.askUnsavedMacros = [&] {
+        ++asked;
+        return UnsavedMacrosChoice::Cancel;
+    };
+    dialog->loadMacros();
+    const QByteArray english = readFile("Macro_EN.dat");
+    {
+        std::lock_guard lock(state.macros.lock);
+        state.macros.slotAt(1) = newMacro(QStringLiteral("added"));
+        state.macros.macroCount = 2;
+    }
+    dialog->close();
+    dialog->menus().trayMenu.findCommand(kTrayExitEnglish)->trigger();
+    dialog->switchToChinese();
+    EXPECT_EQ(asked, 3);
+    EXPECT_EQ(closes, 0);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(state.shell.isEnglish, 1);
+    EXPECT_EQ(state.macros.macroCount, 2);
+
+    dialog->closeProgramUnasked();
+    EXPECT_EQ(asked, 3);
+    EXPECT_EQ(closes, 1);
+    EXPECT_EQ(readFile("Macro_EN.dat"), english);
+}
+
+TEST_F(Dialog, ALanguageSwitchEndsARecordingThatTheTitleShowedAwayFromThePage) {
+    dialog->attachMacroPage();
+    dialog->loadMacros();
+    markMacrosSaved(state);
+    MacroPage& page = MacroPage::of(state, dialog.get());
+    int asked = 0;
+    page.askUnsavedMacros = [&] {
+        ++asked;
+        return UnsavedMacrosChoice::Discard;
+    };
+    int live = 0;
+    auto capture = std::make_unique<test::FakeCapture>(true, &live);
+    test::FakeCapture& keys = *capture;
+    page.setKeyCapture(std::move(capture));
+    createMacroControls(state, dialog.get(), dialog->view().layout(), {});
+    refillMacroList(state);
+    state.view.viewMode = kPageMacro;
+    toggleRecording(state);
+    ASSERT_TRUE(state.macroEditor.recording);
+    EXPECT_EQ(dialog->windowTitle(), windowTitleFor(true)); // the page shows it
+    keys.type(kCapturedKeyDown, 'Q');
+    destroyMacroControls(state);
+    state.view.viewMode = kPageMain;
+    dialog->showRecordingState();
+    EXPECT_EQ(dialog->windowTitle(), recordingTitleFor(true));
+    keys.type(kCapturedKeyUp, 'Q');
+
+    const QByteArray chinese = readFile("Macro_CN.dat");
+    dialog->switchToChinese();
+    EXPECT_EQ(asked, 1); // what was recorded is not saved yet
+    EXPECT_FALSE(state.macroEditor.recording);
+    EXPECT_EQ(keys.stops, 1);
+    EXPECT_EQ(dialog->windowTitle(), windowTitleFor(false));
+    keys.type(kCapturedKeyDown, 'E');
+    ASSERT_EQ(state.macros.macroCount, 1);
+    MacroTable file;
+    ASSERT_TRUE(loadMacroFile(file, dir.filePath("Macro_CN.dat")));
+    const MacroSlot shown = state.macros.snapshot(0);
+    const MacroSlot stored = file.snapshot(0);
+    EXPECT_EQ(std::memcmp(&shown, &stored, sizeof shown), 0);
+    EXPECT_EQ(readFile("Macro_CN.dat"), chinese);
 }
 
 // Runs check on the first modal dialog or popup that opens, then closes it.

@@ -5,12 +5,14 @@
 
 #include "FakeMacroPage.h"
 #include "macros/MacroFile.h"
+#include "platform/ini/IniFile.h"
 
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <vector>
 
 namespace vux {
@@ -29,6 +31,8 @@ constexpr Ids kLeftUpAfter{32810, 32830};
 constexpr Ids kMiddleDownAfter{32813, 32833};
 constexpr Ids kModifyDelay{32780, 32835};
 constexpr Ids kDeleteEvent{32781, 32836};
+
+const MacroSlot kBlank{};
 
 struct Ev {
     uint8_t key;
@@ -328,6 +332,224 @@ TEST_F(Editor, RecordingFillsTheSelectedMacroAndItsList) {
     EXPECT_EQ(events(0), (std::vector<Ev>{{'H', 1, 80}, {'H', 2, 30}}));
     EXPECT_EQ(macroName(table.slotAt(0)), QStringLiteral("Alpha"));
     EXPECT_EQ(table.slotAt(0).repeatEnabled, 0);
+}
+
+// The paths by which a macro could be lost or mixed up, each as an action
+// sequence on the editor and its recorder (clock injected) and the macro
+// table and file it must leave.
+struct DataPaths {
+    DataPaths() { editor.refillMacroList(); }
+
+    // Macro i of a file of count macros named prefix1..: the last one has 16
+    // events and repeats 250 times.
+    static MacroSlot fileMacro(const QString& prefix, int i, int count) {
+        MacroSlot m = newMacro(prefix + QString::number(i + 1));
+        if (i == count - 1) {
+            m.repeatEnabled = 1;
+            m.repeatCount = 250;
+            m.eventCount = 16;
+            for (int k = 0; k < 16; ++k) {
+                m.events[k] = {static_cast<uint8_t>('A' + k / 2), k % 2 ? kActionUp : kActionDown};
+                m.delays[k] = 40;
+            }
+        }
+        return m;
+    }
+    QString file(const QString& name, int count, const QString& prefix) {
+        MacroTable t;
+        for (int i = 0; i < count; ++i)
+            t.slotAt(i) = fileMacro(prefix, i, count);
+        t.macroCount = static_cast<int16_t>(count);
+        const QString path = dir.filePath(name);
+        EXPECT_TRUE(saveMacroFile(t, path));
+        return path;
+    }
+    void load(const QString& path) {
+        editor.stopRecording(); // as every replacement of the table does first
+        loadMacroFile(table, path);
+        editor.refillMacroList();
+    }
+    void add(const QString& name) {
+        page.name = name;
+        editor.addMacro();
+    }
+    void select(int line) {
+        page.selectMacroLine(line);
+        editor.macroSelectionChanged();
+    }
+    // Leaving the macro page and coming back.
+    void revisit() {
+        page.clearMacroLines();
+        page.clearEventLines();
+        editor.refillMacroList();
+    }
+    void type(uint32_t key) {
+        now += 100;
+        editor.takeKey(kKeyDownMessage, key);
+        now += 50;
+        editor.takeKey(kKeyUpMessage, key);
+    }
+    // The entry line of macro i in the saved file.
+    QString saved(int i) {
+        const QString path = dir.filePath("Macro_EN.dat");
+        EXPECT_TRUE(editor.saveMacros(path));
+        return ini::readString(path, "Macros", QString::number(i), kMacroLineLength + 1);
+    }
+
+    QTemporaryDir dir;
+    MacroTable table;
+    MacroEditorState state;
+    FakeMacroPage page;
+    int32_t now = 0;
+    MacroEditor editor{table, state, page, true, [this] { return now; }};
+};
+
+MacroSlot withRepeat(MacroSlot m, uint8_t enabled, uint16_t count) {
+    m.repeatEnabled = enabled;
+    m.repeatCount = count;
+    return m;
+}
+
+MacroSlot recorded(const QString& name, const std::vector<Ev>& events) {
+    MacroSlot m = newMacro(name);
+    m.eventCount = static_cast<uint8_t>(events.size());
+    for (std::size_t k = 0; k < events.size(); ++k) {
+        m.events[k] = {events[k].key, events[k].action};
+        m.delays[k] = events[k].delay;
+    }
+    return m;
+}
+
+TEST(DataPaths, NoPathLosesOrMixesAMacro) {
+    struct Case {
+        const char* what;
+        std::function<void(DataPaths&)> actions;
+        int macro;             // the entry checked, in the table and in the saved file
+        MacroSlot expected;    // what it holds
+        QStringList listShown; // the event list afterwards
+    };
+    const std::vector<Case> cases{
+        {"a new macro after a table of more macros",
+         [](DataPaths& d) {
+             d.load(d.file("en.dat", 6, "E"));
+             d.load(d.file("cn.dat", 5, "C"));
+             d.add("New6");
+             d.revisit();
+         },
+         5,
+         newMacro("New6"),
+         {}},
+        {"a new macro after a file of no macros",
+         [](DataPaths& d) {
+             d.load(d.file("en.dat", 6, "E"));
+             ASSERT_EQ(importMacroFile(d.table, d.file("none.dat", 0, "N")),
+                       MacroFileStatus::Loaded);
+             d.editor.refillMacroList();
+             d.add("New1");
+         },
+         0,
+         newMacro("New1"),
+         {}},
+        {"a new macro in the place of a deleted one",
+         [](DataPaths& d) {
+             d.load(d.file("en.dat", 2, "E"));
+             d.select(1);
+             d.editor.deleteMacro();
+             d.add("Again");
+         },
+         1,
+         newMacro("Again"),
+         {}},
+        {"repetition turned on for a new macro",
+         [](DataPaths& d) {
+             d.add("Fresh");
+             d.editor.toggleRepeat();
+             EXPECT_EQ(d.page.repeat, QStringLiteral("1"));
+         },
+         0,
+         withRepeat(newMacro("Fresh"), 1, 1),
+         {}},
+        {"a count of 0 typed with repetition on",
+         [](DataPaths& d) {
+             d.add("Zero");
+             d.editor.toggleRepeat();
+             d.page.repeat = QStringLiteral("0");
+             d.editor.repeatFieldEdited();
+             EXPECT_EQ(d.page.repeat, QStringLiteral("1"));
+         },
+         0,
+         withRepeat(newMacro("Zero"), 1, 1),
+         {}},
+        {"an existing name typed while another macro shows",
+         [](DataPaths& d) {
+             d.load(d.file("en.dat", 3, "E"));
+             d.add("E1"); // selects E1; E3's count of 250 must not follow it
+         },
+         0,
+         DataPaths::fileMacro("E", 0, 3),
+         {}},
+        {"a count above the limit typed with repetition on",
+         [](DataPaths& d) {
+             d.add("Many");
+             d.editor.toggleRepeat();
+             d.page.repeat = QStringLiteral("70000");
+             d.editor.repeatFieldEdited();
+             EXPECT_EQ(d.page.repeat, QStringLiteral("65535"));
+         },
+         0,
+         withRepeat(newMacro("Many"), 1, 65535),
+         {}},
+        {"a recording ended before another table is loaded",
+         [](DataPaths& d) {
+             d.load(d.file("en.dat", 2, "E"));
+             d.select(1);
+             ASSERT_TRUE(d.editor.toggleRecording());
+             d.type('Q');
+             d.load(d.file("cn.dat", 3, "C"));
+             d.type('E'); // keys after the load reach no macro
+         },
+         2,
+         DataPaths::fileMacro("C", 2, 3), // the other table's macro, untouched
+         {"[↓]A", "    40ms", "[↑]A", "    40ms", "[↓]B", "    40ms", "[↑]B", "    40ms",
+          "[↓]C", "    40ms", "[↑]C", "    40ms", "[↓]D", "    40ms", "[↑]D", "    40ms",
+          "[↓]E", "    40ms", "[↑]E", "    40ms", "[↓]F", "    40ms", "[↑]F", "    40ms",
+          "[↓]G", "    40ms", "[↑]G", "    40ms", "[↓]H", "    40ms", "[↑]H"}},
+        {"the page left and revisited while recording",
+         [](DataPaths& d) {
+             d.add("Rec");
+             ASSERT_TRUE(d.editor.toggleRecording());
+             d.type('Q');
+             d.revisit();
+             EXPECT_EQ(d.page.events.lines, (QStringList{"[↓]Q", "    50ms", "[↑]Q"}));
+             EXPECT_EQ(d.state.lines.downLines, 1);
+             EXPECT_EQ(d.state.lines.upLines, 1);
+             d.select(-1); // another click keeps the recorded macro selected
+             EXPECT_EQ(d.page.macroSel, 0);
+             d.type('W');
+             d.editor.toggleRecording();
+             // An insert after the last line lands after the recorded events.
+             ASSERT_TRUE(d.editor.rightClick(6, true));
+             d.editor.runCommand(*eventCommandOfId(32809));
+         },
+         0,
+         recorded("Rec", {{'Q', 1, 50}, {'Q', 2, 100}, {'W', 1, 50}, {'W', 2, 30}, {240, 1, 30}}),
+         {"[↓]Q", "    50ms", "[↑]Q", "    100ms", "[↓]W", "    50ms", "[↑]W", "    30ms",
+          "[↓]Left_Key"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DataPaths d;
+        c.actions(d);
+        const MacroSlot got = d.table.snapshot(c.macro);
+        EXPECT_EQ(std::memcmp(&got, &c.expected, sizeof got), 0);
+        EXPECT_EQ(d.page.events.lines, c.listShown);
+        if (d.page.macroSel == c.macro)
+            EXPECT_EQ(d.saved(c.macro), encodeMacroLine(c.expected));
+        for (int i = d.table.macroCount; i < kMacroTableSize; ++i) {
+            const MacroSlot past = d.table.snapshot(i);
+            EXPECT_EQ(std::memcmp(&past, &kBlank, sizeof past), 0) << "entry " << i;
+        }
+    }
 }
 
 TEST(EditorWithoutMacros, RecordDoesNothing) {

@@ -238,7 +238,8 @@ TEST_F(MacroFileTest, MissingEntryKeyLoadsAllZero) {
     ASSERT_TRUE(loadMacroFile(table, path("gap.dat")));
     EXPECT_EQ(table.macroCount, 3);
     EXPECT_TRUE(sameBytes(table.snapshot(1), exampleMacro()));
-    EXPECT_TRUE(sameBytes(table.snapshot(2), MacroSlot{}));
+    // Nothing but the repeat count of a macro that plays once.
+    EXPECT_TRUE(sameBytes(table.snapshot(2), newMacro(QString())));
 }
 
 TEST_F(MacroFileTest, ImportTakesOnlyWholeSoundMacroFiles) {
@@ -251,22 +252,23 @@ TEST_F(MacroFileTest, ImportTakesOnlyWholeSoundMacroFiles) {
     struct Case {
         const char* what;
         QByteArray content;
-        MacroImport expected;
+        MacroFileStatus expected;
     };
     const std::vector<Case> cases{
-        {"a profile file", "[Config7]\r\nDPI=1\r\n", MacroImport::NotMacroFile},
-        {"a picture", QByteArray("\x89PNG\r\n\x1a\n\0\0", 10), MacroImport::NotMacroFile},
-        {"too many macros", "[Macros]\r\nmacroNum=13\r\n", MacroImport::Damaged},
-        {"a negative count", "[Macros]\r\nmacroNum=-1\r\n", MacroImport::Damaged},
-        {"an entry missing", "[Macros]\r\nmacroNum=2\r\n0=" + good + "\r\n", MacroImport::Damaged},
+        {"a profile file", "[Config7]\r\nDPI=1\r\n", MacroFileStatus::NotMacroFile},
+        {"a picture", QByteArray("\x89PNG\r\n\x1a\n\0\0", 10), MacroFileStatus::NotMacroFile},
+        {"too many macros", "[Macros]\r\nmacroNum=13\r\n", MacroFileStatus::Damaged},
+        {"a negative count", "[Macros]\r\nmacroNum=-1\r\n", MacroFileStatus::Damaged},
+        {"an entry missing", "[Macros]\r\nmacroNum=2\r\n0=" + good + "\r\n",
+         MacroFileStatus::Damaged},
         {"a short line", "[Macros]\r\nmacroNum=1\r\n0=" + good.left(3000) + "\r\n",
-         MacroImport::Damaged},
+         MacroFileStatus::Damaged},
         {"a field above 255", "[Macros]\r\nmacroNum=1\r\n0=" + badField + "\r\n",
-         MacroImport::Damaged},
+         MacroFileStatus::Damaged},
         {"letters in a field", "[Macros]\r\nmacroNum=1\r\n0=" + letters + "\r\n",
-         MacroImport::Damaged},
+         MacroFileStatus::Damaged},
         {"a name without its end", "[Macros]\r\nmacroNum=1\r\n0=" + unterminated + "\r\n",
-         MacroImport::Damaged},
+         MacroFileStatus::Damaged},
     };
     std::mt19937 rng(7);
     const MacroSlot mine = randomMacro(rng, 1);
@@ -276,12 +278,12 @@ TEST_F(MacroFileTest, ImportTakesOnlyWholeSoundMacroFiles) {
         EXPECT_EQ(importMacroFile(table, path("import.dat")), c.expected) << c.what;
         EXPECT_EQ(table.macroCount, 2) << c.what;
         EXPECT_TRUE(sameBytes(table.snapshot(0), mine)) << c.what;
-        EXPECT_FALSE(macroImportMessage(c.expected, true).isEmpty());
+        EXPECT_FALSE(macroFileMessage(c.expected, path("import.dat"), true, true).isEmpty());
     }
-    EXPECT_EQ(importMacroFile(table, path("absent.dat")), MacroImport::Missing);
+    EXPECT_EQ(importMacroFile(table, path("absent.dat")), MacroFileStatus::Missing);
 
     writeFile("import.dat", "[Macros]\r\nmacroNum=1\r\n0=" + good + "\r\n");
-    EXPECT_EQ(importMacroFile(table, path("import.dat")), MacroImport::Loaded);
+    EXPECT_EQ(importMacroFile(table, path("import.dat")), MacroFileStatus::Loaded);
     EXPECT_EQ(table.macroCount, 1);
     EXPECT_TRUE(sameBytes(table.snapshot(0), exampleMacro()));
 }
@@ -303,16 +305,79 @@ TEST_F(MacroFileTest, FewerMacrosLeaveOldKeysThatLoadingIgnores) {
     }
     ASSERT_TRUE(loadMacroFile(loaded, path("m.dat")));
     EXPECT_EQ(loaded.macroCount, 2);
-    EXPECT_TRUE(sameBytes(loaded.snapshot(2), exampleMacro())); // left as it was
+    // An entry past the macros holds nothing, whatever it held before.
+    EXPECT_TRUE(sameBytes(loaded.snapshot(2), MacroSlot{}));
 }
 
-TEST_F(MacroFileTest, MissingFileLoadsNoMacrosAndKeepsTheEntries) {
+TEST_F(MacroFileTest, MissingFileLoadsNoMacrosAndBlankEntries) {
     setTable({exampleMacro()});
     table.selectedMacro = 0;
     EXPECT_FALSE(loadMacroFile(table, path("nothing.dat")));
     EXPECT_EQ(table.macroCount, 0);
     EXPECT_EQ(table.selectedMacro, 0);
-    EXPECT_TRUE(sameBytes(table.snapshot(0), exampleMacro()));
+    EXPECT_TRUE(sameBytes(table.snapshot(0), MacroSlot{}));
+}
+
+TEST_F(MacroFileTest, RepeatCountIsOneTo65535InTheFileWhateverTheTableHeld) {
+    MacroSlot zero = exampleMacro();
+    zero.repeatEnabled = 1;
+    zero.repeatCount = 0;
+    EXPECT_EQ(encodeMacroLine(zero).mid(40 * 3, 9), QStringLiteral("001001000"));
+    QString line = encodeMacroLine(exampleMacro());
+    line.replace(41 * 3, 6, QStringLiteral("000000"));
+    EXPECT_EQ(int{decodeMacroLine(line).repeatCount}, 1);
+    writeFile("zero.dat", "[Macros]\r\nmacroNum=1\r\n0=" + line.toLatin1() + "\r\n");
+    for (MacroFileCheck check : {MacroFileCheck::Lenient, MacroFileCheck::Whole}) {
+        const MacroFileRead read = readMacroFile(path("zero.dat"), check);
+        ASSERT_EQ(read.status, MacroFileStatus::Loaded);
+        EXPECT_EQ(int{read.macros.entries[0].repeatCount}, 1);
+    }
+}
+
+// Why a macro file could not be taken, as the user is told it, on loading
+// (start-up, language switch) and on an import.
+TEST_F(MacroFileTest, RefusalsNameTheirRealReason) {
+    writeFile("huge.dat", "[Macros]\r\nmacroNum=0\r\n");
+    {
+        QFile huge(path("huge.dat"));
+        ASSERT_TRUE(huge.resize(qint64(50) << 20)); // sparse: nothing is written
+    }
+    QDir(dir.path()).mkdir("folder.dat");
+    writeFile("profile.dat", "[Config7]\r\nDPI=1\r\n");
+    writeFile("damaged.dat", "[Macros]\r\nmacroNum=1\r\n0=123\r\n");
+    struct Case {
+        const char* file;
+        MacroFileCheck check;
+        MacroFileStatus status;
+        const char* message; // English; %1 is the file
+    };
+    const std::vector<Case> cases{
+        {"absent.dat", MacroFileCheck::Lenient, MacroFileStatus::Missing, "找不到配置文件"},
+        {"huge.dat", MacroFileCheck::Lenient, MacroFileStatus::TooLarge,
+         "The macro file %1 is larger than 16 MiB and was not read."},
+        {"folder.dat", MacroFileCheck::Lenient, MacroFileStatus::Unreadable,
+         "The macro file %1 cannot be read."},
+        {"huge.dat", MacroFileCheck::Whole, MacroFileStatus::TooLarge,
+         "The macro file %1 is larger than 16 MiB and was not read. The macros were not changed."},
+        {"folder.dat", MacroFileCheck::Whole, MacroFileStatus::Unreadable,
+         "The macro file %1 cannot be read. The macros were not changed."},
+        {"profile.dat", MacroFileCheck::Whole, MacroFileStatus::NotMacroFile,
+         "The file %1 holds no macros. The macros were not changed."},
+        {"damaged.dat", MacroFileCheck::Whole, MacroFileStatus::Damaged,
+         "The macro file %1 is damaged. The macros were not changed."},
+    };
+    for (const Case& c : cases) {
+        const bool import = c.check == MacroFileCheck::Whole;
+        SCOPED_TRACE(std::string(c.file) + (import ? " imported" : " loaded"));
+        const MacroFileRead read = readMacroFile(path(c.file), c.check);
+        EXPECT_EQ(read.status, c.status);
+        EXPECT_EQ(read.macros.count, 0);
+        const QString english = macroFileMessage(read.status, path(c.file), true, import);
+        EXPECT_EQ(english, QString::fromUtf8(c.message).arg(path(c.file)));
+        // Only the missing file has one text for both languages.
+        const QString chinese = macroFileMessage(read.status, path(c.file), false, import);
+        EXPECT_EQ(chinese == english, c.status == MacroFileStatus::Missing);
+    }
 }
 
 TEST_F(MacroFileTest, HostileCountIsClippedAndNeverReachesTheBlankEntry) {
@@ -373,8 +438,10 @@ TEST_F(MacroFileTest, LoadingWhileThePlayerCopiesAnEntryNeverTearsIt) {
             const int count = table.macroCount;
             for (int i = 0; i < count; ++i) {
                 const MacroSlot copy = table.snapshot(i);
+                // A count read just before a shorter table came may meet a blank entry.
                 const bool whole = sameBytes(copy, first[static_cast<size_t>(i)]) ||
-                                   (i < 3 && sameBytes(copy, second[static_cast<size_t>(i)]));
+                                   (i < 3 && sameBytes(copy, second[static_cast<size_t>(i)])) ||
+                                   (i >= 3 && sameBytes(copy, MacroSlot{}));
                 EXPECT_TRUE(whole) << "entry " << i;
                 ++checked;
             }

@@ -7,6 +7,7 @@
 #include "app/AppState.h"
 #include "macros/MacroFile.h"
 #include "platform/input/KeyCapture.h"
+#include "tests/ui/FakeKeyCapture.h"
 #include "tests/ui/WidgetApp.h"
 #include "ui/PageSeams.h"
 
@@ -16,6 +17,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -96,6 +98,20 @@ TEST_F(LineEditor, EnterReplacesTheLineAndTellsTheOldText) {
     EXPECT_EQ(notices, (QStringList{"replaced 3     3ms", "ended 3"}));
 }
 
+TEST_F(LineEditor, TheReleaseOfAKeyPressedBeforeTheEditorOpenedEndsNothing) {
+    // "Edit delay" chosen with Enter in the menu: the editor opens on the press
+    // and the release comes to it.
+    for (int k : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
+        list->receiveCharacter(1);
+        key(list->editor(), QEvent::KeyRelease, k);
+        ASSERT_NE(list->editor(), nullptr) << k;
+        type(QStringLiteral("12"));
+        pressAndRelease(list->editor(), Qt::Key_Return);
+        EXPECT_EQ(list->editor(), nullptr);
+    }
+    EXPECT_EQ(list->item(3)->text(), QStringLiteral("12"));
+}
+
 TEST_F(LineEditor, EscapeOrAnUnchangedTextOnlyTellsTheEnd) {
     list->receiveCharacter(1);
     type(QStringLiteral("999"));
@@ -116,38 +132,7 @@ TEST_F(LineEditor, ScrollingKeepsTheTypedText) {
 
 // --- The macro page ------------------------------------------------------------
 
-class FakeCapture final : public KeyCapture {
-public:
-    explicit FakeCapture(bool grants, int* live) : grants_(grants), live_(live) { ++*live_; }
-    ~FakeCapture() override { --*live_; }
-    bool start(Sink sink) override {
-        ++starts;
-        if (!grants_)
-            return false;
-        sink_ = std::move(sink);
-        running_ = true;
-        return true;
-    }
-    void stop() override {
-        if (running_)
-            ++stops;
-        running_ = false;
-    }
-    bool running() const override { return running_; }
-    bool global() const override { return true; }
-    void type(int32_t kind, uint8_t vk) {
-        if (running_)
-            sink_(kind, vk);
-    }
-    int starts = 0;
-    int stops = 0;
-
-private:
-    bool grants_;
-    int* live_;
-    Sink sink_;
-    bool running_ = false;
-};
+using test::FakeCapture;
 
 class Page : public ::testing::Test {
 protected:
@@ -166,6 +151,7 @@ protected:
         state.macros.macroCount = 2;
         state.macros.selectedMacro = 0;
         state.macroEditor.selectedLine = MacroEditor::startupSelectedLine(state.macros);
+        markMacrosSaved(state);
         layout.repeatEditRect = {10, 10, 60, 30};
         layout.nameEditRect = {10, 40, 160, 60};
         layout.macroListRect = {10, 70, 160, 300};
@@ -177,6 +163,10 @@ protected:
     void open() {
         createMacroControls(state, &window, layout, fonts);
         page().messageSink = [this](const QString& text) { messages << text; };
+        page().askUnsavedMacros = [this] {
+            ++asked;
+            return answer;
+        };
         refillMacroList(state);
     }
     MacroPage& page() { return *state.macroPage; }
@@ -214,6 +204,8 @@ protected:
     SkinFonts fonts;
     QWidget window;
     QStringList messages;
+    int asked = 0;
+    UnsavedMacrosChoice answer = UnsavedMacrosChoice::Discard;
     int liveCaptures = 0;
 };
 
@@ -362,6 +354,7 @@ TEST_F(Page, ExportThenImportRestoresTheMacros) {
     bool loaded = false;
     withFileDialog(path + QStringLiteral(".dat"), [&] { loaded = importMacros(state, &window); });
     ASSERT_TRUE(loaded);
+    EXPECT_EQ(asked, 1); // the added macro was not saved
     refillMacroList(state);
     EXPECT_EQ(lines(page().macroList()), (QStringList{"Alpha", "Beta"}));
     EXPECT_TRUE(messages.isEmpty());
@@ -376,12 +369,113 @@ TEST_F(Page, SaveCorrectsTheRepeatCountInTheFieldAndWritesTheFile) {
     EXPECT_EQ(loaded.macroCount, 2);
 }
 
+TEST_F(Page, UnsavedEditsAreAskedAboutOnceAndTheAnswerHolds) {
+    const QString file = state.shell.macroFilePath.get();
+    struct Case {
+        bool edit;
+        bool ask;
+        UnsavedMacrosChoice answer;
+        bool goesOn; // the caller may replace the table or end the program
+        bool saved;  // the file holds the edit
+    };
+    const Case cases[] = {
+        {false, true, UnsavedMacrosChoice::Cancel, true, false}, // nothing to ask about
+        {true, true, UnsavedMacrosChoice::Save, true, true},
+        {true, true, UnsavedMacrosChoice::Discard, true, false},
+        {true, true, UnsavedMacrosChoice::Cancel, false, false},
+        {true, false, UnsavedMacrosChoice::Cancel, true, false}, // a signal or the session's end
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.edit << c.ask << int(c.answer));
+        QFile::remove(file);
+        markMacrosSaved(state);
+        asked = 0;
+        answer = c.answer;
+        if (c.edit) {
+            page().macroList()->setCurrentRow(1);
+            page().nameEdit()->setText(QStringLiteral("Gamma%1").arg(state.macros.macroCount));
+            addMacro(state);
+        }
+        EXPECT_EQ(settleMacros(state, &window, c.ask), c.goesOn);
+        EXPECT_EQ(asked, c.edit && c.ask ? 1 : 0);
+        EXPECT_EQ(QFile::exists(file), c.saved);
+        EXPECT_EQ(macrosEdited(state), c.edit && !c.saved);
+    }
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+TEST_F(Page, ATypedRepeatCountIsAnEditAndStaysWithinItsRange) {
+    toggleRepeat(state);
+    markMacrosSaved(state);
+    QLineEdit* field = page().repeatEdit();
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClicks(field, QStringLiteral("7x"));
+    EXPECT_EQ(field->text(), QStringLiteral("7")); // letters do not go in
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_EQ(int{state.macros.slotAt(0).repeatCount}, 7);
+    answer = UnsavedMacrosChoice::Cancel;
+    EXPECT_FALSE(settleMacros(state, &window, true));
+    EXPECT_EQ(asked, 1);
+    field->setText(QStringLiteral("0"));
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_EQ(field->text(), QStringLiteral("1"));
+    EXPECT_EQ(int{state.macros.slotAt(0).repeatCount}, 1);
+}
+
+TEST_F(Page, ARecordingEndsBeforeTheMacrosAreReplacedAndShowsWhenThePageComesBack) {
+    FakeCapture& capture = useCapture(true);
+    int changes = 0;
+    page().recordingChanged = [&] { ++changes; };
+    toggleRecording(state);
+    EXPECT_EQ(changes, 1);
+    capture.type(kCapturedKeyDown, 'H');
+    destroyMacroControls(state); // another page
+    capture.type(kCapturedKeyUp, 'H');
+    open();
+    const QStringList shown = lines(page().eventsList());
+    ASSERT_EQ(shown.size(), 3);
+    EXPECT_EQ(shown[0], QStringLiteral("[↓]H"));
+    EXPECT_EQ(shown[2], QStringLiteral("[↑]H"));
+    EXPECT_EQ(macroPageStatus(state).downLines, 1);
+    EXPECT_EQ(macroPageStatus(state).upLines, 1);
+    page().recordingChanged = [&] { ++changes; };
+    EXPECT_TRUE(settleMacros(state, &window, false));
+    EXPECT_FALSE(state.macroEditor.recording);
+    EXPECT_EQ(capture.stops, 1);
+    EXPECT_EQ(changes, 2);
+    EXPECT_EQ(state.macros.slotAt(0).eventCount, 2);
+    capture.type(kCapturedKeyDown, 'J'); // the keyboard is given back
+    EXPECT_EQ(state.macros.slotAt(0).eventCount, 2);
+}
+
+TEST_F(Page, TheControlsTakeTheFontOfTheLanguageOnEverySwitch) {
+    fonts.main.setPixelSize(14);
+    fonts.han.setPixelSize(12);
+    fonts.han.setFamily(QStringLiteral("WenQuanYi Micro Hei"));
+    open();
+    for (const bool english : {false, true, false}) {
+        state.shell.isEnglish = english ? 1 : 0;
+        macroLanguageChanged(state);
+        const QFont& want = english ? fonts.main : fonts.han;
+        for (QWidget* w : std::initializer_list<QWidget*>{page().repeatEdit(), page().nameEdit(),
+                                                          page().macroList(), page().eventsList()})
+            EXPECT_EQ(w->font().pixelSize(), want.pixelSize()) << english;
+    }
+}
+
 TEST_F(Page, AddRefusesATooLongNameWithAHint) {
     page().nameEdit()->setText(QString(25, QChar('n')));
     addMacro(state);
     EXPECT_EQ(state.macros.macroCount, 2);
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].contains(QStringLiteral("19")));
+    // Ten emoji are twenty of the units counted: the hint says so.
+    page().nameEdit()->setText(QStringLiteral("😀").repeated(10));
+    addMacro(state);
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_EQ(messages[1], QStringLiteral("A macro name has room for 19 characters, and emoji and "
+                                          "some other characters take two: this name needs 20."));
 }
 
 } // namespace

@@ -345,23 +345,38 @@ bool hasColour(const QImage& frame, const QRect& r, QRgb colour) {
     return false;
 }
 
-TEST_F(Composition, MacroLabelsShowTheMacroName) {
+TEST_F(Composition, MacroLabelsShowTheMacroNameOnlyForMacrosInTheTable) {
     layout.mainRects[25] = {0, 62, kSkinW, 12};
     layout.mainRects[1] = {};
     layout.funStrings[2] = QStringLiteral("Fire");
     state.profile.keyFunc[0] = 2;
     compose();
     const QImage byFunction = frame.copy();
+    layout.funStrings[2] = QString();
+    compose();
+    const QImage noFunction = frame.copy();
     {
         std::lock_guard lock(state.macros.lock);
         setMacroName(state.macros.entries[3], QStringLiteral("Fire"));
+        setMacroName(state.macros.entries[4], QStringLiteral("Stale"));
     }
-    state.profile.keyFunc[0] = 41 + 3;
-    compose();
-    EXPECT_EQ(frame, byFunction);
-    state.profile.keyFunc[0] = 41 + 4; // an unnamed macro
-    compose();
-    EXPECT_NE(frame, byFunction);
+    // (macro count, macro of the button, what the label shows)
+    struct Case {
+        int16_t count;
+        int macro;
+        const QImage& shown;
+    };
+    const Case cases[] = {
+        {5, 3, byFunction}, {3, 3, noFunction}, // not in the table: the button does nothing and
+                                                // says nothing
+        {4, 4, noFunction}, {0, 3, noFunction}, {12, 11, noFunction}, // in the table, unnamed
+    };
+    for (const Case& c : cases) {
+        state.macros.macroCount = c.count;
+        state.profile.keyFunc[0] = 41 + c.macro;
+        compose();
+        EXPECT_EQ(frame, c.shown) << c.count << " macros, macro " << c.macro;
+    }
 }
 
 TEST_F(Composition, TextColoursFollowTheirRules) {
