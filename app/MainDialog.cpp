@@ -17,6 +17,8 @@
 #include <QPainter>
 #include <QWindow>
 
+#include <vector>
+
 namespace vux {
 
 QString windowTitleFor(bool english) {
@@ -54,14 +56,16 @@ CVUX_GMouseDlg::CVUX_GMouseDlg(AppState& state, std::function<bool()> trayHostAv
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
     setWindowIcon(appIcon());
-    tray_.onDoubleClick = [this] {
+    tray_.onShowRequest = [this] {
         removeTrayIcon();
         restoreWindow();
     };
-    tray_.onMenuRequest = [this](QPoint at) {
-        activateWindow();
-        menus_.trayMenu.popup()->popup(at);
-    };
+    tray_.onMenuRequest = [this](QPoint at) { showTrayMenu(at); };
+    tray_.onCommand = [this](int id) { trayCommand(id); };
+    // The skinned tray menu belongs to the window, also while the window is
+    // hidden: a menu of no window becomes a window of its own on Wayland.
+    QMenu* trayPopup = menus_.trayMenu.popup();
+    trayPopup->setParent(this, trayPopup->windowFlags());
     connect(&menus_.trayMenu, &CVuxMenu::commandTriggered, this,
             [this](int id) { trayCommand(id); });
 }
@@ -90,8 +94,13 @@ void CVUX_GMouseDlg::applyShape() {
 }
 
 void CVUX_GMouseDlg::restoreWindow() {
-    show();
-    setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    // A new map in the normal state rather than un-minimising: window managers
+    // race a state change against the map (the window stayed iconic), and on
+    // Wayland a hidden or minimised window can only come back as a new one.
+    const QPoint at = pos();
+    hide();
+    move(at);
+    showNormal();
     raise();
     activateWindow();
 }
@@ -140,8 +149,9 @@ void CVUX_GMouseDlg::hideToTray() {
         showMinimized();
         return;
     }
+    // Hidden only: minimising first leaves the window iconic for the window
+    // manager, which a later map may keep.
     tray_.add(appIcon(), windowTitleFor(state_.shell.isEnglish != 0));
-    showMinimized();
     hide();
 }
 
@@ -165,6 +175,19 @@ void CVUX_GMouseDlg::trayCommand(int id) {
 
 void CVUX_GMouseDlg::loadMenus(bool english) {
     vux::loadMenus(menus_, english);
+    // The panels that draw the tray menu themselves get the same commands
+    // with the same captions.
+    std::vector<TrayMenuEntry> entries;
+    const CVuxMenu& tray = menus_.trayMenu;
+    for (int i = 0; i < tray.itemCount(); ++i)
+        if (tray.item(i).id > 0)
+            entries.push_back({tray.item(i).text, tray.item(i).id});
+    tray_.setMenu(entries);
+}
+
+void CVUX_GMouseDlg::showTrayMenu(QPoint at) {
+    // Its top-left corner at the click; popup() keeps it inside the screen.
+    menus_.trayMenu.popup()->popup(at);
 }
 
 bool CVUX_GMouseDlg::onHeader(QPoint point) const {

@@ -206,7 +206,7 @@ TEST_F(Dialog, HidesToTheTrayAndComesBackByTheShowItemOrADoubleClick) {
 
     dialog->hideToTray(); // again: the icon comes back
     EXPECT_TRUE(dialog->tray().present());
-    dialog->tray().onDoubleClick();
+    dialog->tray().onShowRequest();
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_FALSE(dialog->tray().present());
 
@@ -285,6 +285,31 @@ TEST_F(Dialog, TrayMenuFollowsTheLanguage) {
     EXPECT_EQ(trayTexts(), (QStringList{"Pencereyi Goster=32801", "Çıkış=32800"}));
     dialog->switchToChinese();
     EXPECT_EQ(trayTexts(), (QStringList{"显示窗口   =32837", "关闭驱动=32838"}));
+}
+
+// Panels that draw the tray menu themselves get it over D-Bus: the same
+// captions and commands as the skinned menu, in either language.
+TEST_F(Dialog, TheExportedTrayMenuCarriesTheSkinnedMenusCommands) {
+    for (bool english : {true, false}) {
+        SCOPED_TRACE(english);
+        dialog->loadMenus(english);
+        QStringList exported;
+        for (QAction* action : dialog->tray().exportedMenu()->actions())
+            exported << action->text();
+        QStringList skinned;
+        for (const QString& item : trayTexts())
+            skinned << item.section('=', 0, 0);
+        EXPECT_EQ(exported, skinned);
+
+        dialog->hideToTray();
+        dialog->tray().exportedMenu()->actions().front()->trigger(); // show
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_FALSE(dialog->tray().present());
+    }
+    dialog->tray().exportedMenu()->actions().back()->trigger(); // exit
+    QCoreApplication::processEvents();
+    EXPECT_EQ(closes, 1);
 }
 
 TEST_F(Dialog, LanguageSwitchesBothWaysAndRepeatedly) {
