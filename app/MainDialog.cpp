@@ -99,7 +99,10 @@ void CVUX_GMouseDlg::restoreWindow() {
     // Wayland a hidden or minimised window can only come back as a new one.
     const QPoint at = pos();
     hide();
-    move(at);
+    // Mapped where it was: a position of the program's own, which the
+    // window manager keeps, rather than one it picks for a new window.
+    if (QWindow* w = windowHandle())
+        w->setPosition(at);
     showNormal();
     raise();
     activateWindow();
