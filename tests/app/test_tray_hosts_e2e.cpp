@@ -17,6 +17,8 @@
 #include <QDBusMessage>
 #include <QDBusReply>
 #include <QDBusVariant>
+#include <QPoint>
+#include <QProcess>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -28,13 +30,36 @@
 namespace vux {
 namespace {
 
-using test::findWindow;
-using test::runCommand;
 using test::waitFor;
 
 constexpr int kDeadlineMs = 30000;
 constexpr int kHideToTrayRow = 13;
 const QString kTitle = QStringLiteral("TESK GAMING MOUSE");
+
+// The standard output of a short command (xdotool, xprop), trimmed.
+QString run(const QString& program, const QStringList& args) {
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(kDeadlineMs))
+        p.kill();
+    p.waitForFinished();
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+QString visibleWindow(const QString& title) {
+    return run("xdotool", {"search", "--onlyvisible", "--name", "^" + title + "$"})
+        .section('\n', 0, 0);
+}
+
+QPoint windowPosition(const QString& window) {
+    QPoint at(-1, -1);
+    for (const QString& line : run("xdotool", {"getwindowgeometry", "--shell", window}).split('\n'))
+        if (line.startsWith("X="))
+            at.setX(line.mid(2).toInt());
+        else if (line.startsWith("Y="))
+            at.setY(line.mid(2).toInt());
+    return at;
+}
 
 // The window's state as the window manager keeps it, from xprop.
 struct WindowManagerView {
@@ -45,14 +70,14 @@ struct WindowManagerView {
 
 WindowManagerView viewOf(const QString& window) {
     WindowManagerView v;
-    v.text = runCommand("xprop", {"-id", window, "WM_STATE", "_NET_WM_STATE"});
+    v.text = run("xprop", {"-id", window, "WM_STATE", "_NET_WM_STATE"});
     v.normal = v.text.contains("window state: Normal") && !v.text.contains("_NET_WM_STATE_HIDDEN");
-    v.viewable = runCommand("xwininfo", {"-id", window}).contains("IsViewable");
+    v.viewable = run("xwininfo", {"-id", window}).contains("IsViewable");
     return v;
 }
 
 bool iconic(const QString& window) {
-    const QString text = runCommand("xprop", {"-id", window, "WM_STATE", "_NET_WM_STATE"});
+    const QString text = run("xprop", {"-id", window, "WM_STATE", "_NET_WM_STATE"});
     return text.contains("window state: Iconic") || text.contains("_NET_WM_STATE_HIDDEN");
 }
 
@@ -96,8 +121,9 @@ protected:
         // Start-up applies the profile; the fire-time report is its last.
         ASSERT_TRUE(
             waitFor([&] { return !mouse->lines().filter("feature 07 12").isEmpty(); }, 60000));
-        window = findWindow(kTitle);
-        ASSERT_FALSE(window.isEmpty()) << "no program window";
+        ASSERT_TRUE(
+            waitFor([&] { return !(window = visibleWindow(kTitle)).isEmpty(); }, kDeadlineMs))
+            << "no program window";
     }
 
     // A second start, which brings the running copy's window back and ends.
@@ -110,9 +136,12 @@ protected:
     void clickRow(int row) {
         const SkinRect& r = rows.mainRects[static_cast<std::size_t>(row)];
         ASSERT_GT(r.width, 0) << "the skin has no row " << row;
-        const QRect at = test::windowGeometry(window);
-        test::pointAt(at.topLeft() + QPoint(r.x + r.width / 2, r.y + r.height / 2));
-        runCommand("xdotool", {"click", "1"});
+        // Twice, a pixel apart, so that the window sees a motion of its own.
+        const int x = r.x + r.width / 2;
+        const QString y = QString::number(r.y + r.height / 2);
+        run("xdotool", {"mousemove", "--sync", "--window", window, QString::number(x), y});
+        run("xdotool", {"mousemove", "--window", window, QString::number(x + 1), y});
+        run("xdotool", {"click", "1"});
     }
 
     bool shown() { return viewOf(window).viewable; }
@@ -120,8 +149,8 @@ protected:
     // The program's visible windows other than its main window: its tray
     // icon in an XEmbed tray, and its menu.
     int otherVisibleWindows() {
-        const QStringList all = runCommand("xdotool", {"search", "--onlyvisible", "--pid",
-                                                       QString::number(program->processId())})
+        const QStringList all = run("xdotool", {"search", "--onlyvisible", "--pid",
+                                                QString::number(program->processId())})
                                     .split('\n', Qt::SkipEmptyParts);
         return static_cast<int>(all.size()) - static_cast<int>(all.contains(window));
     }
@@ -148,8 +177,7 @@ protected:
         ASSERT_TRUE(waitFor(
             [&] {
                 return wm.state() == QProcess::Running &&
-                       runCommand("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"})
-                           .contains("window id");
+                       run("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).contains("window id");
             },
             kDeadlineMs))
             << "openbox did not start";
@@ -190,12 +218,12 @@ protected:
     // Points at the icon (from another point of it: a synced move to where
     // the pointer already is waits for a motion that never comes) and clicks.
     void pointAtIcon(const QString& icon) {
-        runCommand("xdotool", {"mousemove", "--window", icon, "4", "4"});
-        runCommand("xdotool", {"mousemove", "--sync", "--window", icon, "8", "8"});
+        run("xdotool", {"mousemove", "--window", icon, "4", "4"});
+        run("xdotool", {"mousemove", "--sync", "--window", icon, "8", "8"});
     }
     void rightClickIcon(const QString& icon) {
         pointAtIcon(icon);
-        runCommand("xdotool", {"click", "3"});
+        run("xdotool", {"click", "3"});
     }
 };
 
@@ -204,10 +232,9 @@ TEST_F(OpenboxTray, MovedWindowComesBackFromTheTrayNeverIconic) {
     for (int round = 0; round < 10; ++round) {
         SCOPED_TRACE(round);
         const QPoint target(40 + 30 * round, 30 + 20 * round);
-        runCommand("xdotool", {"windowmove", "--sync", window, QString::number(target.x()),
-                               QString::number(target.y())});
-        ASSERT_TRUE(
-            waitFor([&] { return test::windowGeometry(window).topLeft() == target; }, kDeadlineMs))
+        run("xdotool", {"windowmove", "--sync", window, QString::number(target.x()),
+                        QString::number(target.y())});
+        ASSERT_TRUE(waitFor([&] { return windowPosition(window) == target; }, kDeadlineMs))
             << "the window was not moved";
 
         icon = hideToTray(icon);
@@ -217,7 +244,7 @@ TEST_F(OpenboxTray, MovedWindowComesBackFromTheTrayNeverIconic) {
         const bool byDoubleClick = round % 2 == 0;
         if (byDoubleClick) {
             pointAtIcon(icon);
-            runCommand("xdotool", {"click", "--repeat", "2", "--delay", "60", "1"});
+            run("xdotool", {"click", "--repeat", "2", "--delay", "60", "1"});
         } else {
             ASSERT_NO_FATAL_FAILURE(secondStart());
         }
@@ -230,7 +257,7 @@ TEST_F(OpenboxTray, MovedWindowComesBackFromTheTrayNeverIconic) {
             << (byDoubleClick ? "double click" : "second start")
             << ": not back in the normal state: " << viewOf(window).text.toStdString();
         EXPECT_FALSE(iconic(window));
-        EXPECT_EQ(test::windowGeometry(window).topLeft(), target) << "not where it was";
+        EXPECT_EQ(windowPosition(window), target) << "not where it was";
         if (byDoubleClick) {
             // The icon goes with a double click; a second start leaves it.
             EXPECT_TRUE(tray->waitFor("undocked", kDeadlineMs)) << "the tray icon stays";
@@ -247,14 +274,14 @@ TEST_F(OpenboxTray, EveryRightClickOpensTheMenuAlsoAfterEscape) {
         rightClickIcon(icon);
         ASSERT_TRUE(waitFor([&] { return otherVisibleWindows() >= 2; }, kDeadlineMs))
             << "no tray menu";
-        runCommand("xdotool", {"key", "Escape"});
+        run("xdotool", {"key", "Escape"});
         ASSERT_TRUE(waitFor([&] { return otherVisibleWindows() == 1; }, kDeadlineMs))
             << "the menu stays";
     }
     // The menu still works: its second item ends the program.
     rightClickIcon(icon);
     ASSERT_TRUE(waitFor([&] { return otherVisibleWindows() >= 2; }, kDeadlineMs));
-    runCommand("xdotool", {"key", "Down", "Down", "Return"});
+    run("xdotool", {"key", "Down", "Down", "Return"});
     expectClosedWithNotice();
 }
 
@@ -377,7 +404,7 @@ TEST_F(StatusNotifierTray, ExportsTheMenuActivateShowsAndContextMenuOpensTheSkin
     call(item, itemPath, "org.kde.StatusNotifierItem", "ContextMenu", {100, 100});
     ASSERT_TRUE(waitFor([&] { return otherVisibleWindows() >= 1; }, kDeadlineMs))
         << "no skinned menu";
-    runCommand("xdotool", {"key", "Escape"});
+    run("xdotool", {"key", "Escape"});
     ASSERT_TRUE(waitFor([&] { return otherVisibleWindows() == 0; }, kDeadlineMs));
 
     // A click on the icon (Activate) brings the window back.
