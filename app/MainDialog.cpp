@@ -119,6 +119,9 @@ void CVUX_GMouseDlg::paintEvent(QPaintEvent*) {
 
 void CVUX_GMouseDlg::mousePressEvent(QMouseEvent* event) {
     const QPoint at = event->position().toPoint();
+    // A click acts on the row under it even when no motion came first: a
+    // window mapped again under a resting pointer gets none.
+    view_->mouseMove(at);
     if (event->button() == Qt::LeftButton)
         view_->leftButtonDown(at);
     else if (event->button() == Qt::RightButton && onHeader(at))
@@ -128,6 +131,7 @@ void CVUX_GMouseDlg::mousePressEvent(QMouseEvent* event) {
 }
 
 void CVUX_GMouseDlg::mouseReleaseEvent(QMouseEvent* event) {
+    view_->mouseMove(event->position().toPoint());
     if (event->button() == Qt::LeftButton)
         view_->leftButtonUp(event->position().toPoint());
     else

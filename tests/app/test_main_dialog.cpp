@@ -217,6 +217,21 @@ TEST_F(Dialog, HidesToTheTrayAndComesBackByTheShowItemOrADoubleClick) {
     EXPECT_TRUE(dialog->tray().present());
 }
 
+// A window mapped again under a resting pointer gets a click with no motion
+// before it: the click still acts on the row under it.
+TEST_F(Dialog, AClickWithNoMotionBeforeItActsOnItsRow) {
+    const SkinRect& row = dialog->view().layout().mainRects[13];
+    const QPointF at(row.x + row.width / 2, row.y + row.height / 2);
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent click(type, at, dialog->mapToGlobal(at), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(dialog.get(), &click);
+    }
+    EXPECT_TRUE(dialog->tray().present());
+    EXPECT_FALSE(dialog->isVisible());
+}
+
 TEST_F(Dialog, WithoutATrayHostHidingMinimises) {
     trayHost = false;
     dialog->hideToTray();
