@@ -12,6 +12,7 @@
 #include "ui/FunctionMenuState.h"
 #include "ui/ViewState.h"
 
+#include <array>
 #include <atomic>
 #include <functional>
 
@@ -28,6 +29,7 @@ class ProcessLauncher;
 class RealtimeScheduling;
 class ScreenSaver;
 class MacroPage;
+class BackgroundTasks;
 
 // The platform services the subsystems talk to. Not owned: the program wires the
 // real backends, a test wires fakes that record what they were asked to do.
@@ -40,6 +42,15 @@ struct PlatformServices {
     RealtimeScheduling* realtime = nullptr;   // for the reader and the executor
     ScreenSaver* screenSaver = nullptr;       // the session's, for the lock function
     KeyboardLayout* keyboardLayout = nullptr; // for recording and key names; UI thread only
+    // Where calls that may wait on another process go (the lock, real-time
+    // requests); without it they run on the caller's thread.
+    BackgroundTasks* background = nullptr;
+};
+
+// Settings that a change stores at once, outside an apply.
+enum class UnsavedSetting {
+    DpiLevel, // the level the mouse's DPI buttons chose
+    Language, // the interface language
 };
 
 // Calls from workers into the window. They are set before any worker starts and
@@ -50,6 +61,8 @@ struct UiHooks {
     std::function<void()> startAnimation; // start an animation worker (the light-mode preview)
     std::function<void()>
         profileNotStored; // an apply could not write config.ini: tell the user once
+    // A setting could not be written to config.ini; called once per run and setting.
+    std::function<void(UnsavedSetting)> settingNotSaved;
 };
 
 struct AppState {
@@ -69,9 +82,18 @@ struct AppState {
     UiHooks hooks;
     PlatformServices platform;
 
+    // Whether the user was told that a setting could not be saved, one per setting.
+    std::array<std::atomic<bool>, 2> unsavedTold{};
+
     void requestRepaint() const {
         if (hooks.requestRepaint)
             hooks.requestRepaint();
+    }
+    // A failed save of a setting is told the first time only: the user learns it
+    // once, not at every press of a button.
+    void tellNotSaved(UnsavedSetting what) {
+        if (!unsavedTold[static_cast<std::size_t>(what)].exchange(true) && hooks.settingNotSaved)
+            hooks.settingNotSaved(what);
     }
 };
 

@@ -7,6 +7,7 @@
 #include "app/Workers.h"
 #include "device/CommandReports.h"
 #include "device/Discovery.h"
+#include "engine/BackgroundTasks.h"
 #include "engine/Indicator.h"
 #include "platform/SteadyClock.h"
 #include "platform/desktop/DesktopSettings.h"
@@ -74,6 +75,10 @@ int runApplication(int argc, char** argv) {
     state->platform.launcher = &launcher;
     state->platform.realtime = realtime.get();
     state->platform.screenSaver = screenSaver.get();
+    // Session-bus and RealtimeKit calls, away from the reader and the executor;
+    // declared before the workers, which post to it, so that it outlives them.
+    BackgroundTasks background;
+    state->platform.background = &background;
 
     CVUX_GMouseDlg dialog(*state);
     Workers workers(*state);
@@ -84,6 +89,9 @@ int runApplication(int argc, char** argv) {
             &dialog,
             [&dialog, s] { dialog.showMessage(profileNotStoredMessage(s->shell.isEnglish != 0)); },
             Qt::QueuedConnection);
+    };
+    state->hooks.settingNotSaved = [&dialog, s = state.get()](UnsavedSetting what) {
+        tellSettingNotSaved(*s, dialog, what);
     };
     state->hooks.startAnimation = [&workers, s = state.get()] {
         workers.startOnDemand([s](std::stop_token stop) { animationLoop(*s, stop); });

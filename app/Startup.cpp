@@ -8,10 +8,12 @@
 #include "macros/MacroEditor.h"
 #include "macros/MacroFile.h"
 #include "platform/ini/IniFile.h"
+#include "settings/ProfileExchange.h"
 #include "settings/ProfileRanges.h"
 #include "settings/ProfileStore.h"
 #include "ui/MacroPage.h"
 
+#include <QMetaObject>
 #include <QThread>
 
 #include <cstdio>
@@ -36,6 +38,37 @@ QString profileNotStoredMessage(bool english) {
                    : QStringLiteral("设置无法保存到config.ini。");
 }
 
+QString settingNotSavedMessage(UnsavedSetting what, const QString& path, bool english) {
+    if (what == UnsavedSetting::DpiLevel)
+        return english ? QStringLiteral("The DPI level chosen with the mouse's buttons could not "
+                                        "be saved in %1. The next start uses the level saved "
+                                        "before.")
+                             .arg(path)
+                       : QStringLiteral("用鼠标按键选择的DPI档位无法保存到 %1。下次启动时将使用之前"
+                                        "保存的档位。")
+                             .arg(path);
+    return english ? QStringLiteral("The interface language could not be saved in %1. The next "
+                                    "start uses the language saved before.")
+                         .arg(path)
+                   : QStringLiteral("界面语言无法保存到 %1。下次启动时将使用之前保存的语言。")
+                         .arg(path);
+}
+
+void tellSettingNotSaved(AppState& state, CVUX_GMouseDlg& dialog, UnsavedSetting what) {
+    const QString message =
+        settingNotSavedMessage(what, state.shell.configPath, state.shell.isEnglish != 0);
+    std::fprintf(stderr, "VUX_GMouse: %s\n", message.toLocal8Bit().constData());
+    std::fflush(stderr);
+    QMetaObject::invokeMethod(
+        &dialog, [&dialog, message] { dialog.showMessage(message); }, Qt::QueuedConnection);
+}
+
+void storeLanguage(AppState& state, bool english) {
+    if (!ini::writeString(state.shell.configPath, QStringLiteral("Init"), QStringLiteral("VER_SEL"),
+                          english ? QStringLiteral("1") : QStringLiteral("0")))
+        state.tellNotSaved(UnsavedSetting::Language);
+}
+
 void initDialog(AppState& state, CVUX_GMouseDlg& dialog, Workers& workers) {
     ShellState& shell = state.shell;
 
@@ -56,9 +89,8 @@ void initDialog(AppState& state, CVUX_GMouseDlg& dialog, Workers& workers) {
     shell.isEnglish = readLanguage(shell.configPath);
     // Without config.ini, or without the profile's section, every button would
     // get code 0 and the mouse would lose its left click: start from the
-    // factory profile instead, which the apply below writes.
-    if (!loadProfile(state, shell.configPath, profile, false))
-        setFactoryProfile(state);
+    // factory profile of that number instead, which the apply below writes.
+    loadUserProfile(state, profile);
 
     const bool english = shell.isEnglish != 0;
     dialog.setWindowTitle(windowTitleFor(english));

@@ -27,4 +27,16 @@ QString plugInMessage(bool english);
 // The message of an apply that could not write config.ini.
 QString profileNotStoredMessage(bool english);
 
+enum class UnsavedSetting;
+// The message of a setting that could not be written to config.ini at path.
+QString settingNotSavedMessage(UnsavedSetting what, const QString& path, bool english);
+
+// Says a setting could not be saved: a message box owned by the window and a
+// line on standard error. Callable from any thread.
+void tellSettingNotSaved(AppState& state, CVUX_GMouseDlg& dialog, UnsavedSetting what);
+
+// Stores the interface language in config.ini ("VER_SEL"); a failed write is
+// told once per run.
+void storeLanguage(AppState& state, bool english);
+
 } // namespace vux

@@ -2,6 +2,7 @@
 
 #include "app/AppState.h"
 #include "device/EventReader.h"
+#include "engine/BackgroundTasks.h"
 #include "engine/Executor.h"
 #include "engine/Indicator.h"
 #include "platform/process/RealtimeScheduling.h"
@@ -12,10 +13,19 @@ namespace {
 
 // The reader and the executor carry a press to its action and time the
 // macros: they ask for real-time scheduling, and run on at normal priority
-// where it is refused.
+// where it is refused. The request itself may wait seconds on the system bus,
+// so another worker makes it for them while they start at once.
 void askForRealtime(AppState& state) {
-    if (state.platform.realtime)
-        state.platform.realtime->makeCurrentThreadRealtime();
+    RealtimeScheduling* realtime = state.platform.realtime;
+    if (!realtime)
+        return;
+    BackgroundTasks* background = state.platform.background;
+    if (!background) {
+        realtime->makeCurrentThreadRealtime();
+        return;
+    }
+    const int64_t thread = currentThreadId();
+    background->post([realtime, thread](std::stop_token) { realtime->makeThreadRealtime(thread); });
 }
 
 } // namespace

@@ -97,7 +97,7 @@ inline std::vector<double> pressLatencies(ServedVirtualMouse& mouse, int presses
     state.platform.clock = &clock;
     state.platform.injector = &injector;
     state.profile.keyFunc[kButton - 1] = kMute;
-    state.derived.appliedKeyFunc[kButton - 1] = kMute;
+    state.derived.applied.settings.keyFunc[kButton - 1] = kMute;
     if (discoverDevice(state) != 1) {
         std::fprintf(stderr, "the virtual mouse was not found\n");
         std::exit(1);

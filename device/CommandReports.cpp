@@ -34,10 +34,9 @@ template <class Fill> void sendFeature(AppState& state, Fill&& fill) {
         channel->sendFeatureReport(std::span<const uint8_t>(report.data(), length));
 }
 
-uint8_t dpiByte(const AppState& state, uint8_t light) {
+uint8_t dpiByte(const ProfileSettings& applied, uint8_t light) {
     // A hand-edited DPI_LEVEL outside 0..3 must not index past the table.
-    const int level = std::clamp<int32_t>(state.profile.dpiLevel, 0, kDpiLevelCount - 1);
-    return dpiReportByte(state.derived.dpiInForce[static_cast<std::size_t>(level)].load(), light);
+    return dpiReportByte(applied.dpiSet[dpiLevelIndex(applied.dpiLevel)].load(), light);
 }
 
 bool writeHandleFailed(AppState& state) {
@@ -48,8 +47,9 @@ bool writeHandleFailed(AppState& state) {
 } // namespace
 
 void sendDpiReport(AppState& state, uint8_t light) {
-    const uint8_t level = static_cast<uint8_t>(state.profile.dpiLevel);
-    const uint8_t value = dpiByte(state, light);
+    const ProfileSettings& applied = state.derived.applied.settings;
+    const uint8_t level = static_cast<uint8_t>(applied.dpiLevel);
+    const uint8_t value = dpiByte(applied, light);
     sendFeature(state, [&](auto& r) {
         r[1] = static_cast<uint8_t>(Command::SetDpiAndLight);
         r[2] = level;
@@ -62,7 +62,9 @@ void reportDpiLevelChange(AppState& state) {
         state.derived.ledToggle == kLightOff ? kLightOff : state.derived.ledInForce.load();
     sendDpiReport(state, light);
     state.requestRepaint();
-    saveDpiLevel(state, state.shell.configPath, state.shell.currentProfile);
+    const AppliedProfile& applied = state.derived.applied;
+    if (!saveDpiLevel(state.shell.configPath, applied.number, applied.settings.dpiLevel))
+        state.tellNotSaved(UnsavedSetting::DpiLevel);
 }
 
 void toggleLight(AppState& state) {
@@ -87,6 +89,10 @@ void applySettings(AppState& state) {
     const QString& configPath = state.shell.configPath;
 
     derived.driverActive = 1;
+    keepDpiLevelEnabled(profile);
+    // From here on the mouse's buttons act on this copy.
+    derived.applied.number = state.shell.currentProfile.load();
+    derived.applied.settings = profile;
     bool stored = ini::writeString(configPath, QStringLiteral("Init"), QStringLiteral("CurConfig"),
                                    QString::number(state.shell.currentProfile.load()));
     stored = saveProfile(state, configPath, lastAppliedProfile) && stored;
@@ -96,7 +102,6 @@ void applySettings(AppState& state) {
         const auto button = static_cast<std::size_t>(i);
         const int32_t code = profile.keyFunc[button];
         derived.dpiStep[button] = dpiStepOf(code);
-        derived.appliedKeyFunc[button] = code;
         // A code outside the table has no device code of its own. The byte left
         // in the buffer belongs to another button, so it is not offered for
         // repetition: such a button is left as the mouse has it.

@@ -22,15 +22,17 @@ enum class Command : uint8_t {
 // Light mode 3 is "off"; the light toggle switches between it and the profile's mode.
 inline constexpr uint8_t kLightOff = 3;
 
-// Writes the profile in force to the mouse, the desktop and config.ini. When
+// Writes the profile in force to the mouse, the desktop and config.ini, and
+// keeps it as the applied profile (derived.applied). When
 // config.ini cannot be written, hooks.profileNotStored runs once.
 void applySettings(AppState& state);
 
-// SetDpiAndLight from the current dpiLevel and dpiInForce with the given light.
+// SetDpiAndLight from the level and DPI steps of the applied profile with the given light.
 void sendDpiReport(AppState& state, uint8_t light);
 
-// After a mouse button has changed dpiLevel: the report (light off stays off),
-// a repaint, and the level stored in the current profile.
+// After a mouse button has changed the applied profile's level: the report
+// (light off stays off), a repaint, and the level stored in that profile's
+// section (a failed save is told once per run).
 void reportDpiLevelChange(AppState& state);
 
 // Function 19: toggles between light off and the profile's light mode, sends

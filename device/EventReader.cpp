@@ -13,13 +13,14 @@ constexpr auto kPassPause = std::chrono::milliseconds(2);
 
 void handleWhileProcessing(AppState& state, uint8_t code) {
     EventMailbox& mailbox = state.mailbox;
-    const bool holdMode = state.profile.macroMode == 1;
+    // The mode of the profile in the mouse, not of one open for editing.
+    const bool holdMode = state.derived.applied.settings.macroMode == 1;
     if (code > kPressCodeBase) {
         if (mailbox.eventPending.load(std::memory_order_acquire) == 0) {
             mailbox.eventCode = code;
             mailbox.eventPending.store(1, std::memory_order_release);
             mailbox.eventPending.notify_all();
-        } else if (state.profile.macroMode == 0) {
+        } else if (!holdMode) {
             // A second press while the first is handled stops the macro it plays.
             mailbox.stopRequest = 1;
         }

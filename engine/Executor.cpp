@@ -2,13 +2,14 @@
 
 #include "app/AppState.h"
 #include "device/CommandReports.h"
+#include "engine/BackgroundTasks.h"
 #include "engine/HostActions.h"
 #include "engine/MacroPlayer.h"
 #include "platform/Clock.h"
 #include "platform/input/InputInjector.h"
 #include "platform/input/KeyMap.h"
 #include "settings/FunctionCodes.h"
-#include "settings/ProfileStore.h"
+#include "settings/ProfileExchange.h"
 
 #include <array>
 #include <atomic>
@@ -93,19 +94,26 @@ int32_t steppedDpiLevel(const ProfileSettings& profile, int32_t level, int32_t s
     return level;
 }
 
+// The step acts on the profile in the mouse, not on one open for editing.
 void stepDpi(AppState& state, int32_t step) {
-    state.profile.dpiLevel = steppedDpiLevel(state.profile, state.profile.dpiLevel.load(), step);
+    AppliedProfile& applied = state.derived.applied;
+    const int32_t level = steppedDpiLevel(applied.settings, applied.settings.dpiLevel.load(), step);
+    applied.settings.dpiLevel = level;
+    // The window follows when it shows that profile and the level is enabled there too.
+    ProfileSettings& shown = state.profile;
+    if (state.shell.currentProfile == applied.number && shown.dpiEnabled[dpiLevelIndex(level)] == 1)
+        shown.dpiLevel = level;
     // Sent and stored whether or not the level changed.
     reportDpiLevelChange(state);
 }
 
 void switchToNextProfile(AppState& state) {
-    const int32_t current = state.shell.currentProfile.load();
+    const int32_t current = state.derived.applied.number.load();
     // A value outside 1..5 (a hand-edited "CurConfig") starts over at 1
     // instead of naming a profile section that does not exist.
     const int32_t next = (current >= kProfileCount || current < 1) ? 1 : current + 1;
     state.shell.currentProfile = next;
-    loadProfile(state, state.shell.configPath, next, false);
+    loadUserProfile(state, next);
     applySettings(state);
     state.requestRepaint();
 }
@@ -128,8 +136,19 @@ void runFunction(AppState& state, int32_t functionCode, std::stop_token stop) {
     } else if (functionCode == kFuncNextProfile) {
         switchToNextProfile(state);
     } else if (isHostAction(functionCode)) {
-        if (state.platform.launcher)
-            runHostAction(functionCode, *state.platform.launcher, state.platform.screenSaver);
+        ProcessLauncher* launcher = state.platform.launcher;
+        ScreenSaver* screenSaver = state.platform.screenSaver;
+        if (!launcher)
+            return;
+        // The screen saver answers over the session bus, which can take
+        // seconds or never come: the lock goes to a worker of its own, so the
+        // next press is carried out at once.
+        if (functionCode == kFuncLockSession && state.platform.background)
+            state.platform.background->post([launcher, screenSaver](std::stop_token) {
+                runHostAction(kFuncLockSession, *launcher, screenSaver);
+            });
+        else
+            runHostAction(functionCode, *launcher, screenSaver);
     }
 }
 
@@ -139,7 +158,7 @@ void handleButton(AppState& state, std::size_t button, std::stop_token stop) {
         stepDpi(state, step);
         return;
     }
-    const int32_t functionCode = state.derived.appliedKeyFunc[button].load();
+    const int32_t functionCode = state.derived.applied.settings.keyFunc[button].load();
     const int64_t macro = int64_t{functionCode} - kFuncFirstMacro;
     if (macro >= 0 && macro < state.macros.macroCount.load()) {
         playMacro(state, static_cast<int>(macro), stop);

@@ -156,7 +156,8 @@ void playMacro(AppState& state, int index, std::stop_token stop) {
     if (!state.platform.injector || !state.platform.clock)
         return;
     const MacroSlot macro = state.macros.snapshot(index);
-    const bool holdMode = state.profile.macroMode.load() != 0;
+    // Hold mode is the applied profile's, the one whose buttons the mouse reports.
+    const bool holdMode = state.derived.applied.settings.macroMode.load() != 0;
     playMacroSlot(macro, holdMode,
                   PlaybackContext{*state.platform.injector, *state.platform.clock,
                                   state.mailbox.stopRequest, stop});

@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     int repaints = 0;
     state.hooks.requestRepaint = [&] { ++repaints; };
     state.derived.driverActive = data[0] & 1;
-    state.profile.macroMode = (data[0] >> 1) & 1;
+    state.derived.applied.settings.macroMode = (data[0] >> 1) & 1;
     state.mailbox.eventPending = (data[0] >> 2) & 1;
     std::size_t pos = 1;
     while (pos < size) {

@@ -78,6 +78,19 @@ bool sameProfile(const ProfileSettings& a, const ProfileSettings& b) {
            a.fireTime == b.fireTime;
 }
 
+// The delivered profile of number n (profile 1 and an unusable delivered one:
+// the factory profile).
+void loadFactoryProfile(AppState& state, int n) {
+    if (n > kFirstUserProfile && n <= kLastUserProfile) {
+        const auto scratch = std::make_unique<AppState>();
+        if (readChecked(state, state.shell.configPath, n, true, *scratch) == ImportResult::Loaded) {
+            takeProfile(state, *scratch);
+            return;
+        }
+    }
+    setFactoryProfile(state);
+}
+
 } // namespace
 
 ImportResult importProfileFile(AppState& state, const QString& path) {
@@ -98,16 +111,18 @@ bool exportProfileFile(AppState& state, const QString& path) {
            sameProfile(readBack->profile, state.profile);
 }
 
+bool loadUserProfile(AppState& state, int n) {
+    if (loadProfile(state, state.shell.configPath, n, false))
+        return true;
+    loadFactoryProfile(state, n);
+    return false;
+}
+
 void resetProfiles(AppState& state) {
     const QString& config = state.shell.configPath;
-    setFactoryProfile(state);
-    saveProfile(state, config, kFirstUserProfile);
-    for (int n = kLastUserProfile; n > kFirstUserProfile; --n) {
-        const auto scratch = std::make_unique<AppState>();
-        if (readChecked(state, config, n, true, *scratch) == ImportResult::Loaded)
-            takeProfile(state, *scratch);
-        else
-            setFactoryProfile(state);
+    // Profile 1 first, then 5 down to 2.
+    for (int n : {1, 5, 4, 3, 2}) {
+        loadFactoryProfile(state, n);
         saveProfile(state, config, n);
     }
     // A profile number outside 1..5 would load a section that does not exist.

@@ -32,6 +32,11 @@ bool exportProfileFile(AppState& state, const QString& path);
 // user profile). Macros and the mouse are left to the caller.
 void resetProfiles(AppState& state);
 
+// Loads user profile n (1..5) of config.ini into the settings in force; a
+// profile whose section is missing gives the factory profile of its number,
+// as a reset would store it. Returns false in that case.
+bool loadUserProfile(AppState& state, int n);
+
 // The messages of the refused import and of a failed export, in the language in force.
 QString importRefusedMessage(ImportResult result, bool english);
 QString exportFailedMessage(const QString& path, bool english);

@@ -32,6 +32,14 @@ struct ProfileSettings {
     Relaxed<int32_t> fireTime{50};                             // "FIRE_TIME"
 };
 
+// The profile last written to the mouse. The mouse's own buttons act on it
+// (DPI steps, hold mode, the functions handed to the computer) whichever
+// profile the window has open for editing.
+struct AppliedProfile {
+    Relaxed<int32_t> number; // 1..5: "CurConfig" of that apply
+    ProfileSettings settings;
+};
+
 // Values derived from the profile when it is loaded or applied.
 struct DerivedSettings {
     std::array<Relaxed<uint8_t>, kDpiLevelCount> dpiInForce{};
@@ -39,12 +47,17 @@ struct DerivedSettings {
     Relaxed<uint8_t> ledInForce;
     Relaxed<uint8_t> ledToggle;
     std::array<Relaxed<int32_t>, kButtonCount> dpiStep{};
-    // The button functions last written to the mouse: the executor carries out
-    // these, not the ones of a profile that is only being edited.
-    std::array<Relaxed<int32_t>, kButtonCount> appliedKeyFunc{};
+    AppliedProfile applied;
     Relaxed<int32_t> firstHostButton;
     Relaxed<uint8_t> driverActive{1};
 };
+
+// The first enabled level, or -1 when none is.
+int32_t firstEnabledDpiLevel(const std::array<Relaxed<uint8_t>, kDpiLevelCount>& enabled);
+
+// A level that is switched off is never the one in force: the profile's level
+// moves to the first enabled one (and stays where it is when none is enabled).
+void keepDpiLevelEnabled(ProfileSettings& profile);
 
 // Factory values of a profile (the DPI steps of levels 1..4).
 inline constexpr std::array<uint8_t, kDpiLevelCount> factoryDpiSet{1, 2, 4, 0};

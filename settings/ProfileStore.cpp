@@ -58,6 +58,7 @@ bool loadProfile(AppState& state, const QString& path, int n, bool factory) {
     p.pointerSpeed = static_cast<uint8_t>(number(kPointerSpeedKey));
     p.wheelSpeed = static_cast<uint8_t>(number(kWheelSpeedKey));
     p.fireTime = number(kFireTimeKey);
+    keepDpiLevelEnabled(p);
     return found;
 }
 
@@ -87,9 +88,9 @@ bool saveProfile(AppState& state, const QString& path, int n) {
     return batch.commit(path);
 }
 
-bool saveDpiLevel(AppState& state, const QString& path, int n) {
+bool saveDpiLevel(const QString& path, int n, int32_t level) {
     return ini::writeString(path, QStringLiteral("Config") + QString::number(n),
-                            nameOf(kDpiLevelKey), QString::number(state.profile.dpiLevel.load()));
+                            nameOf(kDpiLevelKey), QString::number(level));
 }
 
 uint8_t readLanguage(const QString& path) {

@@ -7,6 +7,7 @@
 #include "ui/PageSeams.h"
 #include "ui/ProgramMessage.h"
 #include "ui/VuxMenu.h"
+#include "ui/WindowSystem.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -212,7 +213,10 @@ void MacroPage::toggleRecording() {
         return;
     }
     if (!captureTried_) {
-        capture_ = makeX11KeyCapture();
+        // Native Wayland windows send their keys to no X server: a grab on
+        // XWayland beside them would succeed and take nothing.
+        if (!onWayland())
+            capture_ = makeX11KeyCapture();
         captureTried_ = true;
     }
     auto sink = [this](int32_t kind, uint8_t vk) { takeKey(kind, vk); };

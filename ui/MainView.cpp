@@ -2,6 +2,7 @@
 
 #include "app/AppState.h"
 #include "device/CommandReports.h"
+#include "settings/ProfileExchange.h"
 #include "settings/ProfileStore.h"
 #include "ui/PageSeams.h"
 
@@ -303,6 +304,26 @@ void MainView::enterMacroPage() {
     refillMacroList(state_);
 }
 
+void MainView::showAppliedProfile() {
+    ShellState& shell = state_.shell;
+    const AppliedProfile& applied = state_.derived.applied;
+    // Only the level the mouse's buttons chose is stored, never one of
+    // settings that were not applied.
+    if (!saveDpiLevel(shell.configPath, lastAppliedProfile, applied.settings.dpiLevel))
+        state_.tellNotSaved(UnsavedSetting::DpiLevel);
+    // The window comes back showing the profile in the mouse, under its own tab;
+    // unapplied changes are dropped.
+    const int32_t number = applied.number;
+    if (number >= 1 && number <= 5)
+        shell.currentProfile = number;
+    ProfileSettings& p = state_.profile;
+    p = applied.settings;
+    for (std::size_t j = 0; j < kDpiLevelCount; ++j) {
+        state_.derived.dpiInForce[j] = p.dpiSet[j].load();
+        state_.derived.dpiArea[j] = dpiAreaOf(static_cast<int>(j), p.dpiSet[j]);
+    }
+}
+
 void MainView::leftButtonUp(QPoint) {
     MainViewState& v = state_.view;
     ShellState& shell = state_.shell;
@@ -312,8 +333,7 @@ void MainView::leftButtonUp(QPoint) {
     switch (row) {
     case 2:
         v.hotMain = kNoRow;
-        saveDpiLevel(state_, shell.configPath, lastAppliedProfile);
-        loadProfile(state_, shell.configPath, lastAppliedProfile, false);
+        showAppliedProfile();
         host_.hideToTray();
         repaint();
         break;
@@ -327,7 +347,7 @@ void MainView::leftButtonUp(QPoint) {
     case 8:
         // Loaded for editing; it reaches the mouse with the apply button.
         shell.currentProfile = row - 3;
-        loadProfile(state_, shell.configPath, row - 3, false);
+        loadUserProfile(state_, row - 3);
         repaint();
         break;
     case 12:
@@ -346,7 +366,9 @@ void MainView::leftButtonUp(QPoint) {
         exportProfile(state_, host_.widget());
         break;
     case 16:
-        factoryReset(state_, host_.widget());
+        // Nothing is replaced unless the user says so.
+        if (host_.askYesNo(resetQuestion(shell.isEnglish != 0)))
+            factoryReset(state_, host_.widget());
         break;
     case 17:
         host_.switchToChinese();

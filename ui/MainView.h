@@ -38,6 +38,8 @@ public:
     virtual void openWebPage(const QUrl& url) = 0;
     // Message box owned by the window, captioned with the program's name.
     virtual void showMessage(const QString& text) = 0;
+    // The same box with the language's Yes and No; true for Yes.
+    virtual bool askYesNo(const QString& text) = 0;
     virtual void closeProgram() = 0;
 };
 
@@ -87,6 +89,8 @@ private:
     void pressMacroPage(QPoint point);
     void pressColorPage();
     void toggleDpiLevel(int level);
+    // The header's hide-to-tray button: the window is set to the applied profile.
+    void showAppliedProfile();
     void enterMainPage();
     void enterMacroPage();
     void enterColorPage();

@@ -40,6 +40,12 @@ void toggleRepeat(AppState& state);
 // Returns true when a file was chosen.
 bool importProfile(AppState& state, QWidget* window);
 void exportProfile(AppState& state, QWidget* window);
+// Keeps config.ini and the macro file as "*.bak" beside them, then resets
+// profiles 1..5 and the macros and applies; when the copies cannot be made,
+// says so and changes nothing.
 void factoryReset(AppState& state, QWidget* window);
+// The question asked before a reset, and the message when its copies failed.
+QString resetQuestion(bool english);
+QString resetBackupFailedMessage(const QString& path, bool english);
 
 } // namespace vux

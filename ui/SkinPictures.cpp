@@ -1,12 +1,32 @@
 #include "ui/SkinPictures.h"
 
+#include "platform/RegularFile.h"
+
+#include <QBuffer>
 #include <QImageReader>
 
 namespace vux {
 
+namespace {
+
+// Far above any picture of a skin (a few hundred kilobytes).
+constexpr int64_t kMaxPictureBytes = int64_t(64) << 20;
+
+} // namespace
+
+QImage readPictureFile(const QString& path) {
+    // Read first, decoded from memory: a FIFO or device in the picture's place
+    // must not stall the window's thread in open().
+    QByteArray bytes;
+    if (readRegularFile(path, bytes, kMaxPictureBytes) != FileReadStatus::Ok)
+        return {};
+    QBuffer buffer(&bytes);
+    QImageReader reader(&buffer);
+    return reader.read();
+}
+
 QImage loadSkinPicture(const QString& path) {
-    QImageReader reader(path);
-    QImage image = reader.read();
+    QImage image = readPictureFile(path);
     if (image.isNull())
         return {};
     return image.convertToFormat(QImage::Format_RGB32);

@@ -41,6 +41,10 @@ private:
     std::array<bool, kPageCount> decoded_{};
 };
 
+// A picture file decoded as it is; a null image when it is missing, is no
+// regular file or cannot be decoded.
+QImage readPictureFile(const QString& path);
+
 // One picture decoded into the format the painting copies from.
 QImage loadSkinPicture(const QString& path);
 

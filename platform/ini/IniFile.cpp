@@ -1,5 +1,6 @@
 #include "platform/ini/IniFile.h"
 
+#include "platform/RegularFileAt.h"
 #include "platform/ini/IniText.h"
 
 #include <QFile>
@@ -52,7 +53,7 @@ private:
     int fd_;
 };
 
-enum class ReadStatus { Ok, Missing, Failed, TooLarge };
+using ReadStatus = FileReadStatus;
 
 void reportTooLarge(const std::string& path) {
     std::fprintf(stderr, "VUX_GMouse: %s is larger than 16 MiB and is ignored\n", path.c_str());
@@ -61,35 +62,7 @@ void reportTooLarge(const std::string& path) {
 // Reads a whole regular file. Anything else (a directory, a FIFO, a device)
 // is refused without blocking.
 ReadStatus readRegularFile(int dirFd, const char* path, std::string& out, struct stat& st) {
-    UniqueFd fd(::openat(dirFd, path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-    if (!fd.valid())
-        return errno == ENOENT ? ReadStatus::Missing : ReadStatus::Failed;
-    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
-        return ReadStatus::Failed;
-    if (st.st_size > kMaxFileBytes)
-        return ReadStatus::TooLarge;
-    // Read straight into a buffer of the size fstat gives, growing only if
-    // the file grows meanwhile.
-    out.assign(static_cast<std::size_t>(st.st_size), '\0');
-    std::size_t filled = 0;
-    for (;;) {
-        if (filled == out.size()) {
-            if (static_cast<off_t>(out.size()) >= kMaxFileBytes)
-                return ReadStatus::TooLarge;
-            out.resize(out.size() + 65536);
-        }
-        const ssize_t n = ::read(fd.get(), out.data() + filled, out.size() - filled);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return ReadStatus::Failed;
-        }
-        if (n == 0)
-            break;
-        filled += static_cast<std::size_t>(n);
-    }
-    out.resize(filled);
-    return ReadStatus::Ok;
+    return vux::detail::readRegularFileAt(dirFd, path, out, st, kMaxFileBytes);
 }
 
 bool writeAll(int fd, const std::string& bytes) {

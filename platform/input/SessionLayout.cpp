@@ -1,5 +1,6 @@
 #include "platform/input/SessionLayout.h"
 
+#include "platform/RegularFile.h"
 #include "platform/desktop/DesktopBackends.h"
 
 #include <QDir>
@@ -12,6 +13,9 @@
 namespace vux {
 
 namespace {
+
+// Keyboard settings files are a few lines long.
+constexpr int64_t kMaxSettingsFileBytes = int64_t(1) << 20;
 
 std::string_view trim(std::string_view s) {
     const auto first = s.find_first_not_of(" \t\r");
@@ -69,10 +73,10 @@ std::optional<LayoutNames> namesFromLines(std::string_view text, char separator,
 }
 
 std::optional<std::string> readTextFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QByteArray bytes;
+    if (readRegularFile(path, bytes, kMaxSettingsFileBytes) != FileReadStatus::Ok)
         return std::nullopt;
-    return file.readAll().toStdString();
+    return bytes.toStdString();
 }
 
 std::optional<std::string> runText(const QString& program, const QStringList& args) {

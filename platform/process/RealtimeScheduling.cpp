@@ -25,12 +25,13 @@ const QString kInterface = QStringLiteral("org.freedesktop.RealtimeKit1");
 const QString kProperties = QStringLiteral("org.freedesktop.DBus.Properties");
 constexpr int kCallTimeoutMs = 2000;
 
-bool setDirectly() {
+bool setDirectly(int64_t thread) {
     sched_param param{};
     param.sched_priority = kRealtimePriority;
     // Reset on fork: programs started from these threads (a terminal, the
     // calculator) run at normal priority.
-    return ::sched_setscheduler(0, SCHED_FIFO | SCHED_RESET_ON_FORK, &param) == 0;
+    return ::sched_setscheduler(static_cast<pid_t>(thread), SCHED_FIFO | SCHED_RESET_ON_FORK,
+                                &param) == 0;
 }
 
 std::optional<qlonglong> rtkitProperty(QDBusConnection& bus, const QString& name) {
@@ -61,7 +62,7 @@ bool limitRealtimeCpu(qlonglong maxMicroseconds) {
     return ::setrlimit(RLIMIT_RTTIME, &limit) == 0;
 }
 
-bool askRealtimeKit(const QString& busAddress) {
+bool askRealtimeKit(const QString& busAddress, int64_t thread) {
     static std::atomic<int> connectionNumber{0};
     QDBusConnection bus =
         busAddress.isEmpty()
@@ -76,7 +77,7 @@ bool askRealtimeKit(const QString& busAddress) {
         return false;
     QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface,
                                                        QStringLiteral("MakeThreadRealtime"));
-    call << static_cast<qulonglong>(::gettid())
+    call << static_cast<qulonglong>(thread)
          << static_cast<uint>(std::min<qlonglong>(kRealtimePriority, *maxPriority));
     const QDBusMessage reply = bus.call(call, QDBus::Block, kCallTimeoutMs);
     if (!busAddress.isEmpty())
@@ -89,10 +90,10 @@ public:
     SystemRealtime(QString busAddress, bool tryDirect)
         : busAddress_(std::move(busAddress)), tryDirect_(tryDirect) {}
 
-    RealtimeGrant makeCurrentThreadRealtime() override {
-        if (tryDirect_ && setDirectly())
+    RealtimeGrant makeThreadRealtime(int64_t thread) override {
+        if (tryDirect_ && setDirectly(thread))
             return RealtimeGrant::Direct;
-        if (askRealtimeKit(busAddress_))
+        if (askRealtimeKit(busAddress_, thread))
             return RealtimeGrant::RealtimeKit;
         return RealtimeGrant::Refused;
     }
@@ -110,6 +111,10 @@ std::unique_ptr<RealtimeScheduling> makeRealtimeScheduling(QString systemBusAddr
 
 std::unique_ptr<RealtimeScheduling> makeRealtimeKitScheduling(QString busAddress) {
     return std::make_unique<SystemRealtime>(std::move(busAddress), false);
+}
+
+int64_t currentThreadId() {
+    return ::gettid();
 }
 
 bool currentThreadIsRealtime() {

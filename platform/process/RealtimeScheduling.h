@@ -7,6 +7,7 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <memory>
 
 namespace vux {
@@ -17,11 +18,17 @@ enum class RealtimeGrant {
     RealtimeKit,
 };
 
+// The kernel's id of the calling thread, which a request names.
+int64_t currentThreadId();
+
 class RealtimeScheduling {
 public:
     virtual ~RealtimeScheduling() = default;
-    // Asks for real-time scheduling of the calling thread.
-    virtual RealtimeGrant makeCurrentThreadRealtime() = 0;
+    // Asks for real-time scheduling of thread (a thread of this process, by
+    // currentThreadId). Asking RealtimeKit can wait seconds on the system bus,
+    // so a thread that must not wait has another one ask for it.
+    virtual RealtimeGrant makeThreadRealtime(int64_t thread) = 0;
+    RealtimeGrant makeCurrentThreadRealtime() { return makeThreadRealtime(currentThreadId()); }
 };
 
 // A low real-time priority: it runs before every normal thread yet stays

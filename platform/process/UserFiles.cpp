@@ -1,9 +1,10 @@
 #include "platform/process/UserFiles.h"
 
+#include "platform/RegularFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <unistd.h>
 
@@ -11,17 +12,13 @@ namespace vux {
 
 namespace {
 
+// The delivered config.ini and macro files are a few kilobytes.
+constexpr int64_t kMaxSeedBytes = int64_t(16) << 20;
+
 // Written under another name and renamed into place, so an interrupted seed
 // never leaves a half file that would then count as the user's own.
 bool seedFile(const QString& source, const QString& target) {
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly))
-        return false;
-    QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly))
-        return false;
-    out.write(in.readAll());
-    return out.commit();
+    return copyRegularFile(source, target, kMaxSeedBytes);
 }
 
 } // namespace

@@ -9,12 +9,15 @@
 #include "ui/SkinLayout.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QProcess>
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+
 #include <memory>
+#include <sys/stat.h>
 #include <vector>
 
 namespace vux {
@@ -179,11 +182,22 @@ protected:
     }
 };
 
+// Also with skin pictures replaced by FIFOs (each case adds one): opening one
+// would wait for a writer forever, so the window shows without the picture
+// and still ends by the close sequence.
 TEST_F(LifecycleX11, SigtermRunsTheCloseSequence) {
-    ASSERT_NO_FATAL_FAILURE(startProgram(true));
-    const std::size_t from = mouse->mark();
-    ::kill(static_cast<pid_t>(program->processId()), SIGTERM);
-    expectClosedWithNotice(from);
+    for (const char* fifo : {"", "main_mask.jpg", "main_normal.jpg"}) {
+        SCOPED_TRACE(fifo);
+        if (*fifo != '\0') {
+            const QString path = box->folder() + "/skins/" + fifo;
+            QFile::remove(path);
+            ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0644), 0);
+        }
+        ASSERT_NO_FATAL_FAILURE(startProgram(true));
+        const std::size_t from = mouse->mark();
+        ::kill(static_cast<pid_t>(program->processId()), SIGTERM);
+        expectClosedWithNotice(from);
+    }
 }
 
 TEST_F(LifecycleX11, HiddenInTheTrayRestoredBySecondStartAndEndedFromTheTrayMenu) {
@@ -288,7 +302,18 @@ TEST_F(LifecycleX11, ImportOfAFileWithoutAProfileChangesNothing) {
 TEST_F(LifecycleX11, ResetSendsTheFactoryReports) {
     ASSERT_NO_FATAL_FAILURE(startProgram(true));
     const std::size_t from = mouse->mark();
+    const QByteArray before = box->readFile("config.ini");
     clickRow(16);
+    // It asks first; Y answers Yes.
+    const QString question = visibleWindow("VUX_GMouse");
+    ASSERT_FALSE(question.isEmpty()) << "no question before the reset";
+    bool answered = false;
+    for (int i = 0; i < 3 && !answered; ++i) {
+        runCommand("xdotool", {"windowfocus", "--sync", question});
+        runCommand("xdotool", {"key", "y"});
+        answered = test::waitFor([&] { return !windowShownNamed("VUX_GMouse"); }, 5000);
+    }
+    ASSERT_TRUE(answered) << "the question stays";
     // The factory fire time 50 ms: 50 / 8 = 6.
     ASSERT_TRUE(mouse->waitFor("feature 07 12 06", 30000));
     // Buttons 1, 2, 3, 5, 4 by the mouse; 6 and 7 (DPI down, up) handed over; 8 is code 13.
@@ -297,6 +322,7 @@ TEST_F(LifecycleX11, ResetSendsTheFactoryReports) {
                              "feature 07 10 08 1f", "feature 07 10 09 09"})
         EXPECT_EQ(mouse->count(line, from), 1) << line;
     EXPECT_EQ(ini::readString(box->configPath(), "Config1", "K6", 5), "18");
+    EXPECT_EQ(box->readFile("config.ini.bak"), before) << "the replaced file is kept";
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "tests/device/FakeHid.h"
 #include "tests/engine/RecordingInjector.h"
 #include "tests/settings/ProfileValues.h"
+#include "tests/support/OtherUser.h"
 #include "tests/ui/WidgetApp.h"
 
 #include <QAction>
@@ -21,6 +22,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -232,11 +234,38 @@ TEST_F(Dialog, AClickWithNoMotionBeforeItActsOnItsRow) {
     EXPECT_FALSE(dialog->isVisible());
 }
 
-TEST_F(Dialog, WithoutATrayHostHidingMinimises) {
+TEST_F(Dialog, WithoutATrayHostTheUserIsToldOnceAndTheWindowMinimised) {
     trayHost = false;
     dialog->hideToTray();
-    EXPECT_FALSE(dialog->tray().present());
+    const auto boxes = dialog->findChildren<QMessageBox*>();
+    ASSERT_EQ(boxes.size(), 1);
+    QMessageBox* told = boxes.front();
+    EXPECT_TRUE(told->isVisible());
+    EXPECT_EQ(told->text(), noTrayMessage(true, true));
+    EXPECT_FALSE(dialog->isMinimized()); // not before the user has read it
+    told->accept();
     EXPECT_TRUE(dialog->isMinimized());
+    EXPECT_FALSE(dialog->tray().present());
+
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    dialog->restoreWindow();
+    dialog->hideToTray();
+    EXPECT_TRUE(dialog->findChildren<QMessageBox*>().isEmpty());
+    EXPECT_TRUE(dialog->isMinimized());
+}
+
+TEST(NoTray, MinimisesOnlyWhereTheDesktopCanBringTheWindowBack) {
+    struct Case {
+        bool wayland;
+        const char* desktop;
+        bool minimise;
+    };
+    for (Case c : {Case{false, "", true}, Case{false, "sway", true}, Case{true, "GNOME", true},
+                   Case{true, "ubuntu:GNOME", true}, Case{true, "KDE", true},
+                   Case{true, "sway", false}, Case{true, "", false}, Case{true, "weston", false},
+                   Case{true, "GNOME-Flashback-not", false}})
+        EXPECT_EQ(minimisedWindowComesBack(c.wayland, QString::fromLatin1(c.desktop)), c.minimise)
+            << c.wayland << " " << c.desktop;
 }
 
 TEST_F(Dialog, TheExitItemOfEitherLanguageClosesOnce) {
@@ -350,6 +379,39 @@ TEST_F(Dialog, LanguageSwitchesBothWaysAndRepeatedly) {
     EXPECT_EQ(dialog->mask(), shape);
     EXPECT_EQ(test::valuesOf(state), profile);
     EXPECT_TRUE(reports->take().empty()) << "nothing is sent to the mouse";
+}
+
+// A language that config.ini cannot keep is told once per run; the file stays.
+TEST(LanguageStore, AFailedSaveIsToldOncePerRun) {
+    QTemporaryDir dir;
+    AppState state;
+    state.shell.configPath = dir.filePath("config.ini");
+    const QByteArray before = "[Init]\r\nVER_SEL=1\r\n";
+    ASSERT_TRUE(test::writeReadOnlyFile(state.shell.configPath, before));
+    std::vector<UnsavedSetting> told;
+    state.hooks.settingNotSaved = [&](UnsavedSetting what) { told.push_back(what); };
+    const std::function<bool()> switchThrice = [&] {
+        for (bool english : {false, true, false})
+            storeLanguage(state, english);
+        return told == std::vector<UnsavedSetting>{UnsavedSetting::Language};
+    };
+    EXPECT_TRUE(test::runWherePermissionsHold(dir.path(), switchThrice));
+    QFile file(state.shell.configPath);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
+}
+
+// The message names the setting and the file, in the language in force.
+TEST(LanguageStore, TheMessagesNameTheSettingAndTheFile) {
+    for (bool english : {true, false})
+        for (UnsavedSetting what : {UnsavedSetting::DpiLevel, UnsavedSetting::Language}) {
+            const QString text = settingNotSavedMessage(what, "/x/config.ini", english);
+            EXPECT_TRUE(text.contains("/x/config.ini")) << text.toStdString();
+            EXPECT_TRUE(text.contains(what == UnsavedSetting::DpiLevel ? "DPI"
+                                      : english                        ? "language"
+                                                                       : "语言"))
+                << text.toStdString();
+        }
 }
 
 // Runs check on the first modal dialog or popup that opens, then closes it.

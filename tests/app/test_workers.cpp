@@ -3,10 +3,14 @@
 
 #include "app/AppState.h"
 #include "app/Workers.h"
+#include "engine/BackgroundTasks.h"
 #include "platform/process/RealtimeScheduling.h"
+#include "settings/FunctionCodes.h"
+#include "tests/engine/RecordingInjector.h"
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -16,25 +20,48 @@ namespace {
 
 class RecordingRealtime final : public RealtimeScheduling {
 public:
-    RealtimeGrant makeCurrentThreadRealtime() override {
-        std::lock_guard lock(m_);
-        threads_.insert(std::this_thread::get_id());
+    // A request waits until release(): a RealtimeKit that does not answer.
+    explicit RecordingRealtime(bool hangs = false) : hangs_(hangs) {}
+
+    RealtimeGrant makeThreadRealtime(int64_t thread) override {
+        std::unique_lock lock(m_);
+        threads_.insert(thread);
+        askers_.insert(std::this_thread::get_id());
         ++calls_;
+        asked_.notify_all();
+        released_.wait(lock, [this] { return !hangs_; });
         return RealtimeGrant::Refused;
+    }
+    void release() {
+        std::lock_guard lock(m_);
+        hangs_ = false;
+        released_.notify_all();
+    }
+    bool waitForCalls(int n) {
+        std::unique_lock lock(m_);
+        return asked_.wait_for(lock, std::chrono::seconds(10), [&] { return calls_ >= n; });
     }
     int calls() const {
         std::lock_guard lock(m_);
         return calls_;
     }
-    std::size_t threads() const {
+    std::set<int64_t> threads() const {
         std::lock_guard lock(m_);
-        return threads_.size();
+        return threads_;
+    }
+    std::size_t askers() const {
+        std::lock_guard lock(m_);
+        return askers_.size();
     }
 
 private:
     mutable std::mutex m_;
-    std::set<std::thread::id> threads_;
+    std::condition_variable asked_;
+    std::condition_variable released_;
+    std::set<int64_t> threads_;
+    std::set<std::thread::id> askers_;
     int calls_ = 0;
+    bool hangs_;
 };
 
 TEST(Workers, ReaderAndExecutorAskForRealtimeEachOnItsOwnThread) {
@@ -51,7 +78,38 @@ TEST(Workers, ReaderAndExecutorAskForRealtimeEachOnItsOwnThread) {
     }
     EXPECT_TRUE(onDemandRan);
     EXPECT_EQ(realtime.calls(), 2);
-    EXPECT_EQ(realtime.threads(), 2u);
+    EXPECT_EQ(realtime.threads().size(), 2u);
+    EXPECT_EQ(realtime.askers(), 2u);
+}
+
+// With a worker for slow requests, that worker asks for the reader and the
+// executor by their thread ids while they already run: a RealtimeKit that
+// never answers keeps no press waiting.
+TEST(Workers, AHungRealtimeRequestKeepsNoPressWaiting) {
+    AppState state;
+    RecordingRealtime realtime(true);
+    test::RecordingInjector injector;
+    state.platform.realtime = &realtime;
+    state.platform.injector = &injector;
+    state.derived.applied.settings.keyFunc[0] = 26; // button 1: the mute key
+    BackgroundTasks background;
+    state.platform.background = &background;
+    {
+        Workers workers(state);
+        workers.startReader();
+        workers.startExecutor();
+        ASSERT_TRUE(realtime.waitForCalls(1));
+        state.mailbox.eventCode = static_cast<uint8_t>(240 + buttonHwCode[0]);
+        state.mailbox.eventPending.store(1, std::memory_order_release);
+        state.mailbox.eventPending.notify_all();
+        EXPECT_TRUE(injector.waitForCount(2)) << "the press is carried out meanwhile";
+        realtime.release();
+        ASSERT_TRUE(realtime.waitForCalls(2));
+        workers.stopAll();
+    }
+    background.stop();
+    EXPECT_EQ(realtime.threads().size(), 2u);
+    EXPECT_EQ(realtime.askers(), 1u) << "one worker asks for both";
 }
 
 TEST(Workers, RunWithoutARealtimeService) {

@@ -153,11 +153,7 @@ TEST_F(CommandReportsTest, AnApplyThatCannotStoreTheProfileSaysSoOnce) {
 // says so; the mouse gets the profile all the same.
 TEST_F(CommandReportsTest, AReadOnlyConfigStaysUnchangedAndTheApplySaysSo) {
     const QByteArray before = "[Init]\r\nCurConfig=1\r\n";
-    QFile file(state.shell.configPath);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(before);
-    file.close();
-    ::chmod(QFile::encodeName(state.shell.configPath).constData(), 0444);
+    ASSERT_TRUE(test::writeReadOnlyFile(state.shell.configPath, before));
     int told = 0;
     state.hooks.profileNotStored = [&] { ++told; };
     connect();
@@ -165,12 +161,7 @@ TEST_F(CommandReportsTest, AReadOnlyConfigStaysUnchangedAndTheApplySaysSo) {
         applySettings(state);
         return told == 1 && hid.features->take().size() == 11u;
     };
-    if (test::canBecomeOtherUser()) {
-        test::giveToNobody(dir.path());
-        EXPECT_TRUE(test::runAsNobody(apply));
-    } else {
-        EXPECT_TRUE(apply());
-    }
+    EXPECT_TRUE(test::runWherePermissionsHold(dir.path(), apply));
     QFile after(state.shell.configPath);
     ASSERT_TRUE(after.open(QIODevice::ReadOnly));
     EXPECT_EQ(after.readAll(), before);
@@ -181,11 +172,11 @@ TEST_F(CommandReportsTest, AReadOnlyConfigStaysUnchangedAndTheApplySaysSo) {
 TEST_F(CommandReportsTest, TheAppliedFunctionsStayUntilTheNextApply) {
     state.profile.keyFunc[3] = 41;
     applySettings(state);
-    EXPECT_EQ(state.derived.appliedKeyFunc[3], 41);
+    EXPECT_EQ(state.derived.applied.settings.keyFunc[3], 41);
     state.profile.keyFunc[3] = 31; // another profile opened for editing
-    EXPECT_EQ(state.derived.appliedKeyFunc[3], 41);
+    EXPECT_EQ(state.derived.applied.settings.keyFunc[3], 41);
     applySettings(state);
-    EXPECT_EQ(state.derived.appliedKeyFunc[3], 31);
+    EXPECT_EQ(state.derived.applied.settings.keyFunc[3], 31);
 }
 
 TEST_F(CommandReportsTest, CommandsKeepTheBytesTheyDoNotName) {
@@ -293,8 +284,8 @@ TEST_F(CommandReportsTest, ReportLengthFollowsTheWriteChannelUpToTheBuffer) {
 
 TEST_F(CommandReportsTest, DpiButtonAndLightToggleReports) {
     connect();
-    state.profile.dpiLevel = 2;
-    state.derived.dpiInForce[2] = 2;
+    state.derived.applied.settings.dpiLevel = 2;
+    state.derived.applied.settings.dpiSet[2] = 2;
     state.derived.ledInForce = 1;
 
     state.derived.ledToggle = kLightOff;
@@ -311,16 +302,16 @@ TEST_F(CommandReportsTest, DpiButtonAndLightToggleReports) {
     EXPECT_EQ(sent[1], report({7, 0x09, 2, 0xA1}));
     EXPECT_EQ(state.derived.ledToggle, 1);
 
-    // dpiInForce[0] = 4 with light 2 at level 0.
-    state.profile.dpiLevel = 0;
-    state.derived.dpiInForce[0] = 4;
+    // Step 4 with light 2 at level 0.
+    state.derived.applied.settings.dpiLevel = 0;
+    state.derived.applied.settings.dpiSet[0] = 4;
     sendDpiReport(state, 2);
     EXPECT_EQ(hid.features->take().at(0)[3], 0xC2);
 }
 
 TEST_F(CommandReportsTest, ALevelOutsideTheTableStaysInsideIt) {
     connect();
-    state.profile.dpiLevel = 7;
+    state.derived.applied.settings.dpiLevel = 7;
     sendDpiReport(state, 0);
     const auto sent = hid.features->take();
     ASSERT_EQ(sent.size(), 1u);
@@ -329,7 +320,7 @@ TEST_F(CommandReportsTest, ALevelOutsideTheTableStaysInsideIt) {
 
 TEST_F(CommandReportsTest, ReportsOfTwoThreadsNeverMix) {
     connect();
-    state.derived.dpiInForce[1] = 2;
+    state.derived.applied.settings = state.profile; // as the apply leaves it
     std::jthread engine([this] {
         for (int i = 0; i < 200; ++i)
             sendDpiReport(state, 1);

@@ -104,7 +104,9 @@ TEST_P(ReaderStates, OneReport) {
     state.derived.driverActive = c.before.driverActive;
     state.indicator.blinkLaunched = c.before.blinkLaunched;
     state.indicator.blinkOn = c.before.blinkOn;
-    state.profile.macroMode = c.macroMode;
+    state.derived.applied.settings.macroMode = c.macroMode;
+    // The tab the window shows has the other mode: the mouse's profile decides.
+    state.profile.macroMode = c.macroMode == 0 ? 1 : 0;
 
     handleInputReport(state, c.report);
 

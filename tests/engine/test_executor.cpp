@@ -1,16 +1,20 @@
 #include "engine/Executor.h"
 
 #include "app/AppState.h"
+#include "device/CommandReports.h"
 #include "device/EventReader.h"
 #include "engine/HostActions.h"
 #include "platform/SteadyClock.h"
 #include "platform/ini/IniFile.h"
 #include "platform/shell/ScreenSaver.h"
 #include "settings/FunctionCodes.h"
+#include "settings/ProfileExchange.h"
 #include "tests/engine/FakeClock.h"
 #include "tests/engine/FakeLauncher.h"
 #include "tests/engine/RecordingInjector.h"
+#include "tests/support/OtherUser.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -73,6 +77,7 @@ protected:
         state.platform.launcher = &launcher;
         state.shell.configPath = configDir.path() + "/config.ini";
         state.shell.currentProfile = 2;
+        state.derived.applied.number = 2;
         state.hooks.requestRepaint = [this] { ++repaints; };
         std::lock_guard lock(state.link.channelMutex);
         state.link.writeHandle.channel = channel;
@@ -82,7 +87,7 @@ protected:
     // The button's function as an apply leaves it.
     void setButton(int32_t functionCode, int32_t dpiStep = 0) {
         state.profile.keyFunc[kButton - 1] = functionCode;
-        state.derived.appliedKeyFunc[kButton - 1] = functionCode;
+        state.derived.applied.settings.keyFunc[kButton - 1] = functionCode;
         state.derived.dpiStep[kButton - 1] = dpiStep;
     }
     void press(uint8_t code) { dispatchButtonEvent(state, code, {}); }
@@ -105,6 +110,8 @@ protected:
 
     QTemporaryDir configDir;
     AppState state;
+    // The profile in the mouse, which the mouse's buttons act on.
+    ProfileSettings& applied = state.derived.applied.settings;
     test::FakeClock clock;
     test::RecordingInjector injector{&clock};
     test::FakeLauncher launcher;
@@ -125,46 +132,46 @@ TEST_F(ExecutorTest, DpiStepsVisitOnlyEnabledLevels) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "step " << c.step);
-        state.profile.dpiEnabled = {1, 1, 0, 1};
-        state.profile.dpiLevel = c.from;
+        applied.dpiEnabled = {1, 1, 0, 1};
+        applied.dpiLevel = c.from;
         setButton(c.step == 2 ? 6 : c.step == 1 ? 17 : 18, c.step);
         for (int32_t expected : c.levels) {
             pressButton();
-            EXPECT_EQ(state.profile.dpiLevel.load(), expected);
+            EXPECT_EQ(applied.dpiLevel.load(), expected);
             EXPECT_EQ(storedDpiLevel(2), QString::number(expected));
         }
     }
 }
 
 TEST_F(ExecutorTest, DpiStepWithoutAMoveSendsAndStoresTheLevelAgain) {
-    state.profile.dpiEnabled = {1, 1, 1, 1};
-    state.derived.dpiInForce = {0, 1, 2, 4};
+    applied.dpiEnabled = {1, 1, 1, 1};
+    applied.dpiSet = {0, 1, 2, 4};
     state.derived.ledInForce = 1;
-    state.profile.dpiLevel = 3;
+    applied.dpiLevel = 3;
     setButton(17, 1);
     pressButton();
     pressButton();
-    EXPECT_EQ(state.profile.dpiLevel.load(), 3);
+    EXPECT_EQ(applied.dpiLevel.load(), 3);
     EXPECT_EQ(dpiReports(), (std::vector<std::pair<int, int>>{{3, 0xC1}, {3, 0xC1}}));
     EXPECT_EQ(storedDpiLevel(2), "3");
     EXPECT_EQ(repaints, 2);
 }
 
 TEST_F(ExecutorTest, DpiCycleWithNoLevelEnabledEnds) {
-    state.profile.dpiEnabled = {0, 0, 0, 0};
-    state.profile.dpiLevel = 2;
+    applied.dpiEnabled = {0, 0, 0, 0};
+    applied.dpiLevel = 2;
     setButton(6, 2);
     pressButton();
-    EXPECT_EQ(state.profile.dpiLevel.load(), 2);
+    EXPECT_EQ(applied.dpiLevel.load(), 2);
     EXPECT_EQ(dpiReports().size(), 1u);
 }
 
 TEST_F(ExecutorTest, DpiStepKeepsTheLightOffWhenToggledOff) {
-    state.profile.dpiEnabled = {1, 1, 1, 1};
-    state.derived.dpiInForce = {1, 2, 3, 4};
+    applied.dpiEnabled = {1, 1, 1, 1};
+    applied.dpiSet = {1, 2, 3, 4};
     state.derived.ledInForce = 1;
     state.derived.ledToggle = 3;
-    state.profile.dpiLevel = 0;
+    applied.dpiLevel = 0;
     setButton(17, 1);
     pressButton();
     EXPECT_EQ(dpiReports(), (std::vector<std::pair<int, int>>{{1, 0xA3}}));
@@ -173,8 +180,8 @@ TEST_F(ExecutorTest, DpiStepKeepsTheLightOffWhenToggledOff) {
 TEST_F(ExecutorTest, LightToggleSwitchesBetweenOffAndTheProfilesMode) {
     state.derived.ledToggle = 0;
     state.derived.ledInForce = 1;
-    state.profile.dpiLevel = 1;
-    state.derived.dpiInForce = {0, 2, 0, 0};
+    applied.dpiLevel = 1;
+    applied.dpiSet = {0, 2, 0, 0};
     state.shell.currentProfile = 2;
     setButton(19);
     pressButton();
@@ -186,6 +193,84 @@ TEST_F(ExecutorTest, LightToggleSwitchesBetweenOffAndTheProfilesMode) {
     EXPECT_EQ(storedDpiLevel(2), ""); // nothing is stored
 }
 
+// The mouse's DPI buttons act on the applied profile and store its level in
+// its own section, whichever tab the window shows.
+TEST_F(ExecutorTest, DpiButtonsActOnTheAppliedProfileNotTheTabShown) {
+    // Profile 1: level 1, steps 1, 2, 4, 0, level index 2 off; profile 2:
+    // level 0, steps 3 everywhere, all on. Button 4 gets the case's code in both.
+    struct Case {
+        int applied;
+        int shown;
+        int32_t code;
+        std::pair<int, int> report; // level byte, DPI byte
+        const char* level1;         // DPI_LEVEL stored in Config1 and Config2
+        const char* level2;
+    };
+    const Case cases[] = {
+        {1, 2, 17, {3, 0x80}, "3", "0"}, // up skips the level that is off
+        {1, 2, 18, {0, 0x90}, "0", "0"}, {1, 2, 6, {3, 0x80}, "3", "0"},
+        {2, 1, 17, {1, 0xB0}, "1", "1"}, {1, 1, 17, {3, 0x80}, "3", "0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message()
+                     << c.applied << " shown " << c.shown << " code " << c.code);
+        QFile::remove(state.shell.configPath);
+        const QString k4 = QString::number(c.code);
+        for (const auto& [n, level, steps, off] :
+             {std::tuple{1, "1", "1240", 2}, std::tuple{2, "0", "3333", -1}}) {
+            const QString section = QStringLiteral("Config%1").arg(n);
+            const auto put = [&](const QString& key, const QString& value) {
+                ini::writeString(state.shell.configPath, section, key, value);
+            };
+            put("K1", "1");
+            put("K4", k4);
+            put("DPI_LEVEL", level);
+            for (int j = 0; j < 4; ++j) {
+                put(QStringLiteral("DPI_SET%1").arg(j + 1), QString(QLatin1Char(steps[j])));
+                put(QStringLiteral("DPI_SET_EN%1").arg(j + 1), j == off ? "0" : "1");
+            }
+        }
+        state.shell.currentProfile = c.applied;
+        loadUserProfile(state, c.applied);
+        applySettings(state);
+        state.shell.currentProfile = c.shown;
+        loadUserProfile(state, c.shown);
+        const int shownLevel = state.profile.dpiLevel;
+        const std::size_t before = dpiReports().size();
+
+        pressButton();
+        const auto reports = dpiReports();
+        ASSERT_EQ(reports.size(), before + 1);
+        EXPECT_EQ(reports.back(), c.report);
+        EXPECT_EQ(state.derived.applied.settings.dpiLevel, c.report.first);
+        EXPECT_EQ(storedDpiLevel(1), c.level1);
+        EXPECT_EQ(storedDpiLevel(2), c.level2);
+        // The window follows only when it shows the applied profile.
+        EXPECT_EQ(state.profile.dpiLevel, c.applied == c.shown ? c.report.first : shownLevel);
+    }
+}
+
+// A DPI level the mouse's buttons chose that config.ini cannot keep is told
+// once per run, not at every press; the file stays as it was.
+TEST_F(ExecutorTest, AFailedDpiLevelSaveIsToldOncePerRun) {
+    const QByteArray before = "[Config2]\r\nDPI_LEVEL=0\r\n";
+    ASSERT_TRUE(test::writeReadOnlyFile(state.shell.configPath, before));
+    applied.dpiEnabled = {1, 1, 1, 1};
+    setButton(6, 2);
+    std::vector<UnsavedSetting> told;
+    state.hooks.settingNotSaved = [&](UnsavedSetting what) { told.push_back(what); };
+    const std::function<bool()> pressThrice = [&] {
+        for (int i = 0; i < 3; ++i)
+            pressButton();
+        return told == std::vector<UnsavedSetting>{UnsavedSetting::DpiLevel} &&
+               dpiReports().size() == 3u;
+    };
+    EXPECT_TRUE(test::runWherePermissionsHold(configDir.path(), pressThrice));
+    QFile file(state.shell.configPath);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
+}
+
 TEST_F(ExecutorTest, NextProfileWrapsAfterTheFifth) {
     for (auto [from, to] : {std::pair{5, 1}, std::pair{2, 3}, std::pair{1, 2}}) {
         SCOPED_TRACE(from);
@@ -193,6 +278,7 @@ TEST_F(ExecutorTest, NextProfileWrapsAfterTheFifth) {
         ini::writeString(state.shell.configPath, QStringLiteral("Config%1").arg(to), "FIRE_TIME",
                          QString::number(to));
         state.shell.currentProfile = from;
+        state.derived.applied.number = from;
         setButton(40);
         pressButton();
         EXPECT_EQ(state.shell.currentProfile.load(), to);
@@ -276,8 +362,8 @@ TEST_F(ExecutorTest, CodesWithoutAnActionDoNothing) {
 
 TEST_F(ExecutorTest, EachButtonIsFoundByItsDeviceCode) {
     for (int b = 1; b <= 8; ++b)
-        state.derived.appliedKeyFunc[static_cast<std::size_t>(b - 1)] = 26;
-    state.derived.appliedKeyFunc[7] = 31; // button 8, device code 9
+        state.derived.applied.settings.keyFunc[static_cast<std::size_t>(b - 1)] = 26;
+    state.derived.applied.settings.keyFunc[7] = 31; // button 8, device code 9
     press(249);
     press(245); // button 4, device code 5
     EXPECT_EQ(injector.events().size(), 6u);
@@ -488,7 +574,7 @@ TEST_F(ExecutorLoopTest, AStopFromTheReaderWakesThePlayerOutOfTheLongestDelay) {
     for (const Case& c : {Case{"second press", 0, {6, pressCodeOf(kButton)}},
                           Case{"release in hold mode", 1, {6, 0}}}) {
         SCOPED_TRACE(c.name);
-        state.profile.macroMode = c.macroMode;
+        applied.macroMode = c.macroMode; // the mode of the profile in the mouse
         const std::size_t from = injector.events().size();
         start();
         for (int press = 0; press < 2; ++press) {

@@ -3,6 +3,14 @@
 
 #include "engine/HostActions.h"
 
+#include "app/AppState.h"
+#include "engine/BackgroundTasks.h"
+#include "engine/Executor.h"
+#include "settings/FunctionCodes.h"
+#include "tests/engine/FakeClock.h"
+#include "tests/engine/FakeLauncher.h"
+#include "tests/engine/RecordingInjector.h"
+
 #include "platform/shell/ScreenSaver.h"
 #include "platform/shell/SpawnLauncher.h"
 #include "tests/support/CoreApp.h"
@@ -23,8 +31,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <memory>
 #include <string>
+#include <thread>
 
 namespace vux {
 namespace {
@@ -265,6 +276,66 @@ TEST_F(ScreenLockTest, TheSessionsScreenSaverLocksBeforeAnyProgramRuns) {
         else
             EXPECT_EQ(nextReport(std::chrono::milliseconds(300)), "");
     }
+}
+
+// A screen saver on the session bus that takes every call and never answers:
+// the executor hands the lock to a worker of its own, so a key combination
+// pressed right after it is injected at once.
+TEST(SilentScreenSaver, APressRightAfterALockIsCarriedOutAtOnce) {
+    using namespace std::chrono_literals;
+    test::CoreApp qt;
+    auto bus = std::make_unique<test::PrivateBus>();
+    if (!bus->running())
+        GTEST_SKIP() << "no dbus-daemon";
+    // Owning the names is enough: with no event loop running here, the calls
+    // that reach this connection are never answered.
+    QDBusConnection service = bus->connect();
+    ASSERT_TRUE(service.registerService("org.freedesktop.ScreenSaver"));
+    ASSERT_TRUE(service.registerService("org.gnome.ScreenSaver"));
+    const auto screenSaver = makeSessionScreenSaver(bus->address());
+
+    AppState state;
+    test::FakeClock clock;
+    test::RecordingInjector injector{&clock};
+    test::FakeLauncher launcher;
+    BackgroundTasks background;
+    state.platform.injector = &injector;
+    state.platform.clock = &clock;
+    state.platform.launcher = &launcher;
+    state.platform.screenSaver = screenSaver.get();
+    state.platform.background = &background;
+    constexpr std::size_t kLockButton = 0;  // device code 1
+    constexpr std::size_t kComboButton = 1; // device code 2
+    state.derived.applied.settings.keyFunc[kLockButton] = kFuncLockSession;
+    state.derived.applied.settings.keyFunc[kComboButton] = 31; // Ctrl+C
+    std::jthread executor([&](std::stop_token stop) { executorLoop(state, stop); });
+    EventMailbox& mailbox = state.mailbox;
+    const auto post = [&](std::size_t button) {
+        mailbox.eventCode = static_cast<uint8_t>(240 + buttonHwCode[button]);
+        mailbox.eventPending.store(1, std::memory_order_release);
+        mailbox.eventPending.notify_all();
+    };
+
+    const auto deadline = std::chrono::steady_clock::now() + 10ms;
+    post(kLockButton);
+    // The executor empties the mailbox as the last step of a press.
+    while (mailbox.eventPending.load(std::memory_order_acquire) != 0 &&
+           std::chrono::steady_clock::now() < deadline + 10s)
+        std::this_thread::yield();
+    post(kComboButton);
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    EXPECT_TRUE(injector.waitForCount(4, std::max(left, 0ms)))
+        << "Ctrl+C waited for the screen saver";
+    ASSERT_TRUE(injector.waitForCount(4));
+
+    // Without the bus the call fails, and the lock falls back to the programs.
+    bus.reset();
+    executor.request_stop();
+    executor.join();
+    background.stop();
+    ASSERT_EQ(launcher.requests().size(), 1u);
+    EXPECT_EQ(launcher.requests()[0].whenAllFailed, kLockFailedNote);
 }
 
 // Standard error of this process, caught in a pipe while the test runs.

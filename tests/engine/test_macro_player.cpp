@@ -362,7 +362,7 @@ TEST_F(MacroPlayerTest, HoldModeComesFromTheProfile) {
     state.platform.clock = &clock;
     state.macros.entries[0] = makeMacro({{kA, 1, 10}}, 1, 2);
     state.macros.macroCount = 1;
-    state.profile.macroMode = 1;
+    state.derived.applied.settings.macroMode = 1;
     clock.setHook([&](int sleep) {
         if (sleep == 4)
             state.mailbox.stopRequest = 1;

@@ -44,8 +44,8 @@ protected:
         state.platform.hid = &backend;
         state.platform.clock = &clock;
         state.platform.injector = &injector;
-        state.derived.appliedKeyFunc[kComboButton - 1] = 31;
-        state.derived.appliedKeyFunc[kMacroButton - 1] = 41;
+        state.derived.applied.settings.keyFunc[kComboButton - 1] = 31;
+        state.derived.applied.settings.keyFunc[kMacroButton - 1] = 41;
         state.macros.macroCount = 1;
     }
 
@@ -136,7 +136,7 @@ TEST_F(PressToAction, SecondPressStopsTheMacroAfterTheDelayOfItsEvent) {
 }
 
 TEST_F(PressToAction, ReleaseStopsTheMacroInHoldMode) {
-    state.profile.macroMode = 1;
+    state.derived.applied.settings.macroMode = 1;
     setMacro({{0x41, kActionDown}, {0x41, kActionUp}}, 150, 1);
     press(kMacroButton);
     ASSERT_TRUE(injector.waitForCount(1));
@@ -146,7 +146,7 @@ TEST_F(PressToAction, ReleaseStopsTheMacroInHoldMode) {
 }
 
 TEST_F(PressToAction, ReleaseAfterAnEndedActionDoesNotCutTheNextMacroInHoldMode) {
-    state.profile.macroMode = 1;
+    state.derived.applied.settings.macroMode = 1;
     setMacro({{0x41, kActionDown}, {0x41, kActionUp}}, 5, 3);
     press(kComboButton);
     ASSERT_TRUE(injector.waitForCount(4));
@@ -172,6 +172,7 @@ TEST_F(PressToAction, AnOddMacroModeFromTheFileIsHoldMode) {
     file.close();
     loadProfile(state, config, 1, false);
     ASSERT_EQ(state.profile.macroMode, 1);
+    state.derived.applied.settings = state.profile; // as an apply leaves it
     setMacro({{0x41, kActionDown}, {0x41, kActionUp}}, 150, 1);
     press(kMacroButton);
     ASSERT_TRUE(injector.waitForCount(1));

@@ -279,13 +279,33 @@ TEST_F(ProfileStoreTest, FailedSaveLeavesNothingHalfWritten) {
     EXPECT_TRUE(QFileInfo(path()).isDir());
 }
 
+// A level that is switched off is never the one in force: it moves to the
+// first enabled level, and stays only when no level is enabled at all.
+TEST_F(ProfileStoreTest, ALevelThatIsOffMovesToTheFirstEnabledOne) {
+    const struct {
+        const char* enabled; // DPI_SET_EN1..4
+        int level;
+        int expected;
+    } cases[] = {
+        {"1011", 1, 0}, {"0101", 2, 1}, {"0001", 0, 3}, {"1111", 2, 2}, {"0000", 2, 2},
+    };
+    for (const auto& c : cases) {
+        std::string text = "[Config1]\r\nDPI_LEVEL=" + std::to_string(c.level) + "\r\n";
+        for (int j = 0; j < 4; ++j)
+            text += "DPI_SET_EN" + std::to_string(j + 1) + "=" + c.enabled[j] + "\r\n";
+        put(text);
+        loadProfile(state, path(), 1, false);
+        EXPECT_EQ(state.profile.dpiLevel, c.expected) << c.enabled << " level " << c.level;
+    }
+}
+
 TEST_F(ProfileStoreTest, SaveDpiLevelWritesOnlyThatKey) {
     put("[Config3]\r\nK1=1\r\nDPI_LEVEL=0\r\nFIRE_TIME=50\r\n");
     state.profile.dpiLevel = 2;
     state.profile.keyFunc[0] = 7;
-    saveDpiLevel(state, path(), 3);
+    saveDpiLevel(path(), 3, state.profile.dpiLevel);
     EXPECT_EQ(bytes(), "[Config3]\r\nK1=1\r\nDPI_LEVEL=2\r\nFIRE_TIME=50\r\n");
-    saveDpiLevel(state, path(), 6);
+    saveDpiLevel(path(), 6, state.profile.dpiLevel);
     EXPECT_EQ(ini::readString(path(), "Config6", "DPI_LEVEL", 5), "2");
 }
 

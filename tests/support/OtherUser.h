@@ -66,4 +66,22 @@ inline bool runAsNobody(const std::function<bool()>& body) {
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+// Writes a file and makes it read-only; false when it could not be written.
+inline bool writeReadOnlyFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        return false;
+    file.close();
+    return ::chmod(QFile::encodeName(path).constData(), 0444) == 0;
+}
+
+// The result of body run where permission bits hold: as nobody, owning
+// folder, when this is root; as ourselves otherwise.
+inline bool runWherePermissionsHold(const QString& folder, const std::function<bool()>& body) {
+    if (!canBecomeOtherUser())
+        return body();
+    giveToNobody(folder);
+    return runAsNobody(body);
+}
+
 } // namespace vux::test

@@ -3,10 +3,16 @@
 #include "ui/MainView.h"
 
 #include "app/AppState.h"
+#include "device/CommandReports.h"
 #include "engine/Indicator.h"
+#include "macros/MacroFile.h"
 #include "platform/Clock.h"
+#include "platform/ini/IniFile.h"
+#include "settings/ProfileExchange.h"
+#include "settings/ProfileStore.h"
 #include "tests/ui/TinySkin.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -41,6 +47,12 @@ struct FakeHost : MainWindowHost {
     void switchToEnglish() override { ++english; }
     void openWebPage(const QUrl& url) override { pages.push_back(url); }
     void showMessage(const QString& text) override { messages << text; }
+    QStringList questions;
+    bool answerYes = false;
+    bool askYesNo(const QString& text) override {
+        questions << text;
+        return answerYes;
+    }
     void closeProgram() override { ++closes; }
 };
 
@@ -315,6 +327,116 @@ TEST_F(Pointer, ProfileTabsLoadWithoutApplying) {
     EXPECT_EQ(state.profile.fireTime, 120);
     ASSERT_TRUE(config.open(QIODevice::ReadOnly));
     EXPECT_TRUE(config.readAll().contains("CurConfig=1")) << "nothing is applied";
+}
+
+QByteArray fileBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+// Profile 1: level 1 of DPI steps 1, 2, 4, 0 with level 3 (index 2) off;
+// profile 2: level 0 of steps 3, 3, 3, 3, all on.
+constexpr const char* kTwoProfiles = "[Config1]\r\nK1=1\r\nDPI_LEVEL=1\r\nDPI_SET1=1\r\n"
+                                     "DPI_SET2=2\r\nDPI_SET3=4\r\nDPI_SET4=0\r\n"
+                                     "DPI_SET_EN1=1\r\nDPI_SET_EN2=1\r\nDPI_SET_EN3=0\r\n"
+                                     "DPI_SET_EN4=1\r\n"
+                                     "[Config2]\r\nK1=1\r\nDPI_LEVEL=0\r\nDPI_SET1=3\r\n"
+                                     "DPI_SET2=3\r\nDPI_SET3=3\r\nDPI_SET4=3\r\n"
+                                     "DPI_SET_EN1=1\r\nDPI_SET_EN2=1\r\nDPI_SET_EN3=1\r\n"
+                                     "DPI_SET_EN4=1\r\n";
+
+// The hide-to-tray button stores only the applied profile's DPI level in
+// profile 6 and brings the window back on the applied profile, whatever tab
+// was shown or imported meanwhile.
+TEST_F(Pointer, HidingToTheTrayKeepsTheAppliedProfile) {
+    struct Case {
+        const char* name;
+        int applied;
+        int shown;
+        bool importLevel2; // a file with DPI_LEVEL=2 is imported, not applied
+        int config6Level;
+    };
+    const Case cases[] = {
+        {"same tab", 1, 1, false, 1},
+        {"other tab", 1, 2, false, 1},
+        {"other tab applied", 2, 1, false, 0},
+        {"import without apply", 1, 1, true, 1},
+    };
+    const QString exchange = dir.filePath("exchange.ini");
+    writeFile(exchange, "[Config7]\r\nK1=1\r\nDPI_LEVEL=2\r\nDPI_SET_EN1=1\r\n"
+                        "DPI_SET_EN2=1\r\nDPI_SET_EN3=0\r\nDPI_SET_EN4=1\r\n");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(state.shell.configPath, kTwoProfiles);
+        state.shell.currentProfile = c.applied;
+        loadUserProfile(state, c.applied);
+        applySettings(state);
+        click(mainRow(3 + c.shown));
+        EXPECT_EQ(state.shell.currentProfile, c.shown);
+        if (c.importLevel2) {
+            ASSERT_EQ(importProfileFile(state, exchange), ImportResult::Loaded);
+            EXPECT_EQ(state.profile.dpiLevel, 0) << "a level that is off is never in force";
+        }
+        const int trays = host.trays;
+        click(mainRow(2));
+        EXPECT_EQ(host.trays, trays + 1);
+        EXPECT_EQ(ini::readString(state.shell.configPath, "Config6", "DPI_LEVEL", 5),
+                  QString::number(c.config6Level));
+        EXPECT_EQ(state.shell.currentProfile, c.applied);
+        EXPECT_EQ(state.profile.dpiLevel, c.config6Level);
+        EXPECT_EQ(state.profile.dpiEnabled[dpiLevelIndex(state.profile.dpiLevel)], 1);
+        EXPECT_EQ(state.profile.dpiSet[0], c.applied == 1 ? 1 : 3);
+    }
+}
+
+// A tab whose section is missing shows the factory profile of its number,
+// never all zeros (no left click, no DPI level).
+TEST_F(Pointer, AProfileTabWithoutItsSectionShowsItsFactoryProfile) {
+    writeFile(state.shell.configPath,
+              "[CfgReset3]\r\nK1=1\r\nK2=2\r\nFIRE_TIME=77\r\nDPI_SET_EN2=1\r\n"
+              "DPI_LEVEL=1\r\n");
+    click(mainRow(6));
+    EXPECT_EQ(state.shell.currentProfile, 3);
+    EXPECT_EQ(state.profile.fireTime, 77);
+    EXPECT_EQ(state.profile.keyFunc[1], 2);
+    click(mainRow(4));
+    EXPECT_EQ(state.shell.currentProfile, 1);
+    EXPECT_EQ(state.profile.keyFunc[0], 1);
+    EXPECT_EQ(state.profile.fireTime, 50);
+    EXPECT_EQ(state.profile.dpiEnabled[0], 1);
+}
+
+// The reset asks first; No changes no file, Yes keeps the replaced files as .bak.
+TEST_F(Pointer, ResetAsksAndKeepsTheReplacedFiles) {
+    state.shell.userFolder = dir.path();
+    state.shell.skinsFolder = dir.filePath("skins");
+    ASSERT_TRUE(QDir(dir.path()).mkpath("skins/INI_EN"));
+    writeFile(dir.filePath("skins/INI_EN/defMacro.dat"), "[Macros]\r\nmacroNum=0\r\n");
+    const QString macros = userMacroFilePath(state);
+    const QByteArray config = "[Init]\r\nCurConfig=1\r\n[Config1]\r\nK1=1\r\nFIRE_TIME=99\r\n";
+    const QByteArray macroBytes = "[Macros]\r\nmacroNum=2\r\n";
+    writeFile(state.shell.configPath, config);
+    writeFile(macros, macroBytes);
+
+    for (bool yes : {false, true}) {
+        SCOPED_TRACE(yes);
+        host.answerYes = yes;
+        click(mainRow(16));
+        EXPECT_EQ(host.questions.size(), yes ? 2 : 1);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), yes ? 4 : 2);
+        EXPECT_EQ(fileBytes(state.shell.configPath) == config, !yes);
+        EXPECT_EQ(fileBytes(macros) == macroBytes, !yes);
+    }
+    EXPECT_EQ(fileBytes(state.shell.configPath + ".bak"), config);
+    EXPECT_EQ(fileBytes(macros + ".bak"), macroBytes);
+    EXPECT_EQ(ini::readString(state.shell.configPath, "Config1", "FIRE_TIME", 5), "50");
+    EXPECT_TRUE(host.messages.isEmpty());
 }
 
 TEST_F(Pointer, HeaderCommands) {
