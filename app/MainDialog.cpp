@@ -20,6 +20,8 @@
 #include <QPainter>
 #include <QWindow>
 
+#include <vector>
+
 namespace vux {
 
 QString windowTitleFor(bool english) {
@@ -87,14 +89,16 @@ CVUX_GMouseDlg::CVUX_GMouseDlg(AppState& state, std::function<bool()> trayHostAv
     prepareShapedWindow(*this);
     setMouseTracking(true);
     setWindowIcon(appIcon());
-    tray_.onDoubleClick = [this] {
+    tray_.onShowRequest = [this] {
         removeTrayIcon();
         restoreWindow();
     };
-    tray_.onMenuRequest = [this](QPoint at) {
-        activateWindow();
-        menus_.trayMenu.popup()->popup(at);
-    };
+    tray_.onMenuRequest = [this](QPoint at) { showTrayMenu(at); };
+    tray_.onCommand = [this](int id) { trayCommand(id); };
+    // The skinned tray menu belongs to the window, also while the window is
+    // hidden: a menu of no window becomes a window of its own on Wayland.
+    QMenu* trayPopup = menus_.trayMenu.popup();
+    trayPopup->setParent(this, trayPopup->windowFlags());
     connect(&menus_.trayMenu, &CVuxMenu::commandTriggered, this,
             [this](int id) { trayCommand(id); });
 }
@@ -128,8 +132,16 @@ void CVUX_GMouseDlg::applyShape() {
 }
 
 void CVUX_GMouseDlg::restoreWindow() {
-    show();
-    setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    // A new map in the normal state rather than un-minimising: window managers
+    // race a state change against the map (the window stayed iconic), and on
+    // Wayland a hidden or minimised window can only come back as a new one.
+    const QPoint at = pos();
+    hide();
+    // Mapped where it was: a position of the program's own, which the
+    // window manager keeps, rather than one it picks for a new window.
+    if (QWindow* w = windowHandle())
+        w->setPosition(at);
+    showNormal();
     raise();
     activateWindow();
 }
@@ -147,6 +159,9 @@ void CVUX_GMouseDlg::paintEvent(QPaintEvent*) {
 
 void CVUX_GMouseDlg::mousePressEvent(QMouseEvent* event) {
     const QPoint at = event->position().toPoint();
+    // A click acts on the row under it even when no motion came first: a
+    // window mapped again under a resting pointer gets none.
+    view_->mouseMove(at);
     if (event->button() == Qt::LeftButton)
         view_->leftButtonDown(at);
     else if (event->button() == Qt::RightButton && onHeader(at))
@@ -156,6 +171,7 @@ void CVUX_GMouseDlg::mousePressEvent(QMouseEvent* event) {
 }
 
 void CVUX_GMouseDlg::mouseReleaseEvent(QMouseEvent* event) {
+    view_->mouseMove(event->position().toPoint());
     if (event->button() == Qt::LeftButton)
         view_->leftButtonUp(event->position().toPoint());
     else
@@ -191,10 +207,11 @@ void CVUX_GMouseDlg::hideToTray() {
             showMinimized();
         return;
     }
+    // Hidden only: minimising first leaves the window iconic for the window
+    // manager, which a later map may keep.
     const bool english = state_.shell.isEnglish != 0;
     tray_.add(appIcon(),
               state_.macroEditor.recording ? recordingTitleFor(english) : windowTitleFor(english));
-    showMinimized();
     hide();
 }
 
@@ -218,6 +235,19 @@ void CVUX_GMouseDlg::trayCommand(int id) {
 
 void CVUX_GMouseDlg::loadMenus(bool english) {
     vux::loadMenus(menus_, english);
+    // The panels that draw the tray menu themselves get the same commands
+    // with the same captions.
+    std::vector<TrayMenuEntry> entries;
+    const CVuxMenu& tray = menus_.trayMenu;
+    for (int i = 0; i < tray.itemCount(); ++i)
+        if (tray.item(i).id > 0)
+            entries.push_back({tray.item(i).text, tray.item(i).id});
+    tray_.setMenu(entries);
+}
+
+void CVUX_GMouseDlg::showTrayMenu(QPoint at) {
+    // Its top-left corner at the click; popup() keeps it inside the screen.
+    menus_.trayMenu.popup()->popup(at);
 }
 
 bool CVUX_GMouseDlg::onHeader(QPoint point) const {

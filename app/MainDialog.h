@@ -63,7 +63,8 @@ public:
     const Fonts& fonts() const { return fonts_; }
     void createFonts();
 
-    // Shown, raised and un-minimised, also when hidden in the tray.
+    // Shown again as a new map in the normal state, where it was, raised and
+    // active: from the tray, minimised or behind other windows.
     void restoreWindow();
 
     // Hidden in the tray. Where no tray host exists the user is told once, and
@@ -72,6 +73,8 @@ public:
     TrayIcon& tray() { return tray_; }
     // The tray menu's commands (show and exit, by the ids of either language).
     void trayCommand(int id);
+    // The skinned tray menu at a screen point (the click on the icon).
+    void showTrayMenu(QPoint at);
     // The two owner-drawn menus of the language, again on a language switch.
     void loadMenus(bool english);
 

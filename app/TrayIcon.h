@@ -2,6 +2,11 @@
 // The notification-area icon: StatusNotifierItem where the desktop hosts one,
 // XEmbed elsewhere (QSystemTrayIcon chooses). Present only while the window is
 // hidden in the tray.
+//
+// A StatusNotifierItem panel draws the menu itself from the exported one (the
+// show and exit commands with their captions) and sends a click as Activate;
+// an XEmbed tray leaves the clicks to the program: a double click shows the
+// window and a right click (press and release) asks for the skinned menu.
 
 #include <QObject>
 #include <QPoint>
@@ -9,8 +14,11 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
+class QEvent;
 class QIcon;
+class QMenu;
 class QSystemTrayIcon;
 
 namespace vux {
@@ -18,6 +26,12 @@ namespace vux {
 // The tray menu's commands (ids in ui/VuxMenu.h) by what they do.
 enum class TrayCommand { None, Show, Exit };
 TrayCommand trayCommandOf(int id);
+
+// One command of the menu the desktop may draw for the icon.
+struct TrayMenuEntry {
+    QString text;
+    int id = 0;
+};
 
 class TrayIcon : public QObject {
     Q_OBJECT
@@ -34,14 +48,31 @@ public:
     void remove();
     bool present() const { return present_; }
 
-    // A double click on the icon.
-    std::function<void()> onDoubleClick;
-    // A right click (or the desktop's menu request) at the given screen point.
+    // The commands a panel shows in a menu of its own (exported over D-Bus).
+    void setMenu(const std::vector<TrayMenuEntry>& entries);
+    QMenu* exportedMenu() const { return exported_.get(); }
+
+    // The icon asks for the window: a double click, or the panel's Activate.
+    std::function<void()> onShowRequest;
+    // A right click (or the panel's menu request) at the given screen point.
     std::function<void(QPoint)> onMenuRequest;
+    // A command chosen in the panel's own menu.
+    std::function<void(int)> onCommand;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void watchEmbeddedIcon();
+    // Later, on this thread: a request may remove the icon whose event is
+    // still being delivered.
+    void post(std::function<void()> request);
+
     std::function<bool()> hostAvailable_;
+    std::unique_ptr<QMenu> exported_;
     std::unique_ptr<QSystemTrayIcon> icon_;
+    // The XEmbed icon's own window, when the icon lives in an XEmbed tray.
+    QObject* embedded_ = nullptr;
     bool present_ = false;
 };
 

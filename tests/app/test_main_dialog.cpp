@@ -222,7 +222,7 @@ TEST_F(Dialog, HidesToTheTrayAndComesBackByTheShowItemOrADoubleClick) {
 
     dialog->hideToTray(); // again: the icon comes back
     EXPECT_TRUE(dialog->tray().present());
-    dialog->tray().onDoubleClick();
+    dialog->tray().onShowRequest();
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_FALSE(dialog->tray().present());
 
@@ -231,6 +231,21 @@ TEST_F(Dialog, HidesToTheTrayAndComesBackByTheShowItemOrADoubleClick) {
     dialog->restoreWindow();
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_TRUE(dialog->tray().present());
+}
+
+// A window mapped again under a resting pointer gets a click with no motion
+// before it: the click still acts on the row under it.
+TEST_F(Dialog, AClickWithNoMotionBeforeItActsOnItsRow) {
+    const SkinRect& row = dialog->view().layout().mainRects[13];
+    const QPointF at(row.x + row.width / 2, row.y + row.height / 2);
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent click(type, at, dialog->mapToGlobal(at), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(dialog.get(), &click);
+    }
+    EXPECT_TRUE(dialog->tray().present());
+    EXPECT_FALSE(dialog->isVisible());
 }
 
 TEST_F(Dialog, WithoutATrayHostTheUserIsToldOnceAndTheWindowMinimised) {
@@ -452,6 +467,31 @@ TEST_F(Dialog, NoTurkishTextIsLeft) {
         EXPECT_FALSE(bytes.contains(utf16)) << word.toStdString();
         EXPECT_FALSE(bytes.contains(word.toUtf8())) << word.toStdString();
     }
+}
+
+// Panels that draw the tray menu themselves get it over D-Bus: the same
+// captions and commands as the skinned menu, in either language.
+TEST_F(Dialog, TheExportedTrayMenuCarriesTheSkinnedMenusCommands) {
+    for (bool english : {true, false}) {
+        SCOPED_TRACE(english);
+        dialog->loadMenus(english);
+        QStringList exported;
+        for (QAction* action : dialog->tray().exportedMenu()->actions())
+            exported << action->text();
+        QStringList skinned;
+        for (const QString& item : trayTexts())
+            skinned << item.section('=', 0, 0);
+        EXPECT_EQ(exported, skinned);
+
+        dialog->hideToTray();
+        dialog->tray().exportedMenu()->actions().front()->trigger(); // show
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_FALSE(dialog->tray().present());
+    }
+    dialog->tray().exportedMenu()->actions().back()->trigger(); // exit
+    QCoreApplication::processEvents();
+    EXPECT_EQ(closes, 1);
 }
 
 TEST_F(Dialog, LanguageSwitchesBothWaysAndRepeatedly) {
