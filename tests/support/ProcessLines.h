@@ -16,14 +16,17 @@ class ProcessLines {
 public:
     explicit ProcessLines(QProcess& process) : process_(process) {}
 
-    // Waits until pred holds for the lines read so far, or the timeout passes.
-    template <class Pred> bool waitUntil(Pred pred, int timeoutMs) {
+    // Waits until pred holds for the lines read so far, or the timeout passes,
+    // or the process (or also, when given) has ended.
+    template <class Pred>
+    bool waitUntil(Pred pred, int timeoutMs, const QProcess* also = nullptr) {
         QDeadlineTimer deadline(timeoutMs);
         for (;;) {
             drain();
             if (pred(lines_))
                 return true;
-            if (deadline.hasExpired() || process_.state() == QProcess::NotRunning)
+            if (deadline.hasExpired() || process_.state() == QProcess::NotRunning ||
+                (also != nullptr && also->state() == QProcess::NotRunning))
                 return false;
             // In slices, so that the states of the other processes move on too.
             process_.waitForReadyRead(
@@ -33,8 +36,8 @@ public:
     }
 
     // Waits for a line starting with prefix among those not yet consumed, and
-    // consumes the lines up to it.
-    bool waitFor(const std::string& prefix, int timeoutMs) {
+    // consumes the lines up to it; false also when also (if given) has ended.
+    bool waitFor(const std::string& prefix, int timeoutMs, const QProcess* also = nullptr) {
         return waitUntil(
             [&](const std::vector<std::string>& lines) {
                 for (; next_ < lines.size(); ++next_)
@@ -44,7 +47,7 @@ public:
                     }
                 return false;
             },
-            timeoutMs);
+            timeoutMs, also);
     }
 
     // Lines from index from on that start with prefix.
