@@ -18,8 +18,7 @@ public:
 
     // Waits until pred holds for the lines read so far, or the timeout passes,
     // or the process (or also, when given) has ended.
-    template <class Pred>
-    bool waitUntil(Pred pred, int timeoutMs, const QProcess* also = nullptr) {
+    template <class Pred> bool waitUntil(Pred pred, int timeoutMs, const QProcess* also = nullptr) {
         QDeadlineTimer deadline(timeoutMs);
         for (;;) {
             drain();

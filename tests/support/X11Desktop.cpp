@@ -43,8 +43,8 @@ QStringList searchWindows(const QStringList& criteria) {
             return {};
         }
     }
-    ADD_FAILURE() << "xdotool " << args.join(' ').toStdString() << ": BadWindow "
-                  << kSearchAttempts << " times in a row";
+    ADD_FAILURE() << "xdotool " << args.join(' ').toStdString() << ": BadWindow " << kSearchAttempts
+                  << " times in a row";
     return {};
 }
 
