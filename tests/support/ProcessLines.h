@@ -37,16 +37,23 @@ public:
     // Waits for a line starting with prefix among those not yet consumed, and
     // consumes the lines up to it; false also when also (if given) has ended.
     bool waitFor(const std::string& prefix, int timeoutMs, const QProcess* also = nullptr) {
-        return waitUntil(
+        return !waitForLine(prefix, timeoutMs, also).empty();
+    }
+    // The same, giving the line found (empty when none came).
+    std::string waitForLine(const std::string& prefix, int timeoutMs,
+                            const QProcess* also = nullptr) {
+        std::string found;
+        waitUntil(
             [&](const std::vector<std::string>& lines) {
                 for (; next_ < lines.size(); ++next_)
                     if (lines[next_].rfind(prefix, 0) == 0) {
-                        ++next_;
+                        found = lines[next_++];
                         return true;
                     }
                 return false;
             },
             timeoutMs, also);
+        return found;
     }
 
     // Lines from index from on that start with prefix.

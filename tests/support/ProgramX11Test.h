@@ -42,8 +42,9 @@ protected:
         return *helpers.back();
     }
     // Starts a helper that writes "ready" once it is, and waits for that line.
-    std::unique_ptr<ProcessLines> startReadyHelper(const QString& path) {
-        auto lines = std::make_unique<ProcessLines>(startHelper(path));
+    std::unique_ptr<ProcessLines> startReadyHelper(const QString& path,
+                                                   const QStringList& args = {}) {
+        auto lines = std::make_unique<ProcessLines>(startHelper(path, args));
         EXPECT_TRUE(lines->waitFor("ready", kStartMs)) << path.toStdString() << " is not ready";
         return lines;
     }
