@@ -104,6 +104,15 @@ protected:
         EXPECT_EQ(mouseLines->count("feature 07 20", from), 1);
     }
 
+    // The program's visible windows with their titles, to tell what a click met.
+    QString programWindows() {
+        QString out;
+        for (const QString& id :
+             test::searchWindows({"--onlyvisible", "--pid", QString::number(program->processId())}))
+            out += id + " \"" + test::xdotool({"getwindowname", id}) + "\" ";
+        return out;
+    }
+
     QStringList section(const QString& file, const QString& name) {
         QStringList values;
         for (const QString& key : kProfileKeys)
@@ -192,7 +201,8 @@ TEST_F(LifecycleX11, ExportThenImportRestoresEveryField) {
     ASSERT_NO_FATAL_FAILURE(chooseFile("Open", exported));
     const std::size_t from = mouseLines->mark();
     clickRow(3); // apply: profile 1's values again, fire time 80 / 8 = 0x0a
-    ASSERT_TRUE(mouseLines->waitFor("feature 07 12 0a", kDeadlineMs));
+    ASSERT_TRUE(mouseLines->waitFor("feature 07 12 0a", kDeadlineMs))
+        << "windows shown: " << programWindows().toStdString();
     EXPECT_EQ(mouseLines->count("feature 07 11 00", from), 1) << "profile 1's wheel switch";
     EXPECT_EQ(section(box->configPath(), "Config6"), section(box->configPath(), "Config1"));
 }

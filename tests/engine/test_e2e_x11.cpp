@@ -185,6 +185,21 @@ protected:
                                [&](const XEventSeen& e) { return e.what == what; });
         });
     }
+    // Waits until the server has seen nothing new for a second, which a
+    // playing macro of these tests never keeps: it has ended.
+    bool waitForQuiet() {
+        std::size_t seen = 0;
+        QDeadlineTimer quietSince(1000);
+        return watchLines->waitUntil(
+            [&](const std::vector<std::string>& lines) {
+                if (lines.size() != seen) {
+                    seen = lines.size();
+                    quietSince.setRemainingTime(1000);
+                }
+                return quietSince.hasExpired();
+            },
+            kDeadlineMs);
+    }
     // Clicks a button once and waits for count events of its action. The
     // previous action has ended with its last event: a press it missed is a
     // fault of the program.
@@ -251,20 +266,7 @@ TEST_F(EngineX11, SecondPressStopsARepeatingMacro) {
     clickButton(kRepeatButton);
     ASSERT_GE(eventsSince(from, 6).size(), 6u);
     clickButton(kRepeatButton);
-    // Once the macro has stopped nothing more comes: a second of quiet, which
-    // a macro of 15 ms steps never keeps while it plays.
-    std::size_t seen = 0;
-    QDeadlineTimer quietSince(1000);
-    ASSERT_TRUE(watchLines->waitUntil(
-        [&](const std::vector<std::string>& lines) {
-            if (lines.size() != seen) {
-                seen = lines.size();
-                quietSince.setRemainingTime(1000);
-            }
-            return quietSince.hasExpired();
-        },
-        kDeadlineMs))
-        << "the macro did not stop";
+    ASSERT_TRUE(waitForQuiet()) << "the macro did not stop";
     const auto played = xEventsSince(watchLines->lines(), from);
     ASSERT_FALSE(played.empty());
     EXPECT_EQ(played.back().what, "key up 56") << "B is let go"; // B = 48 + 8
@@ -381,8 +383,9 @@ TEST_F(EngineX11, AStoppedMacroLetsGoOfTheKeysItHoldsLastPressedFirst) {
             EXPECT_LT(test::msBetween(events[1], events[2]), kHoldMs) << "let go at once";
         }
         if (!c.programEnds) {
-            // The macro ended there, not after another round: its button is
-            // free for the next press.
+            // The macro ended there, not after another round (which would
+            // start 10 ms later); then its button is free for the next press.
+            ASSERT_TRUE(waitForQuiet()) << "the macro did not stop";
             EXPECT_EQ(namesOf(clickAndWait(kCtrlCButton, kCtrlC.size())), kCtrlC);
             events = xEventsSince(watchLines->lines(), from);
         }
