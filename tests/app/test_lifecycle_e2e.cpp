@@ -94,6 +94,11 @@ protected:
             gone = test::waitUntilNoWindow(title, 5000);
         }
         ASSERT_TRUE(gone) << "the file dialog stays";
+        // Clicks go to the window only once nothing of the dialog is left (its
+        // completion list would take the next click to close itself).
+        ASSERT_TRUE(
+            test::waitFor([&] { return programWindowIds() == QStringList{window}; }, kDeadlineMs))
+            << "windows shown: " << programWindows().toStdString();
     }
 
     void expectClosedWithNotice(std::size_t from) {
@@ -105,10 +110,13 @@ protected:
     }
 
     // The program's visible windows with their titles, to tell what a click met.
+    QStringList programWindowIds() {
+        return test::searchWindows(
+            {"--onlyvisible", "--pid", QString::number(program->processId())});
+    }
     QString programWindows() {
         QString out;
-        for (const QString& id :
-             test::searchWindows({"--onlyvisible", "--pid", QString::number(program->processId())}))
+        for (const QString& id : programWindowIds())
             out += id + " \"" + test::xdotool({"getwindowname", id}) + "\" ";
         return out;
     }

@@ -200,10 +200,13 @@ protected:
             },
             kDeadlineMs);
     }
-    // Clicks a button once and waits for count events of its action. The
-    // previous action has ended with its last event: a press it missed is a
-    // fault of the program.
+    // Clicks a button once and waits for count events of its action. A press
+    // that comes while the previous action still runs only stops it or is
+    // dropped, and the executor is done only some time after the server has
+    // seen its last event: the press waits for the quiet after it. A press
+    // missed after that is a fault of the program.
     std::vector<XEventSeen> clickAndWait(int button, std::size_t count) {
+        EXPECT_TRUE(waitForQuiet()) << "the previous action does not end";
         const std::size_t from = watchLines->mark();
         clickButton(button);
         return eventsSince(from, count);
@@ -366,6 +369,7 @@ TEST_F(EngineX11, AStoppedMacroLetsGoOfTheKeysItHoldsLastPressedFirst) {
     // A second press takes effect once the delay it came in has passed.
     for (const Case& c : {Case{"second press", false, false}, Case{"unplug", true, true}}) {
         SCOPED_TRACE(c.stop);
+        ASSERT_TRUE(waitForQuiet()) << "the previous action does not end";
         const std::size_t from = watchLines->mark();
         clickButton(kHoldingButton);
         // Stopped while the macro holds C and D, long before the hold ends.
