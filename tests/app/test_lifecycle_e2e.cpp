@@ -81,8 +81,8 @@ protected:
     // Puts a path into the file name field of the file dialog titled title
     // and accepts it. The path is pasted, not typed: a completion list that
     // opens while keys arrive takes some of them. A Return may first only
-    // close that list.
-    void chooseFile(const QString& title, const QString& path) {
+    // close that list. When a message titled told follows, it is waited for.
+    void chooseFile(const QString& title, const QString& path, const QString& told = {}) {
         const QString dialog = findWindow(title);
         ASSERT_FALSE(dialog.isEmpty()) << "no file dialog " << title.toStdString();
         const auto clipboard = startReadyHelper(QStringLiteral(VUX_X_CLIPBOARD_PATH), {path});
@@ -96,9 +96,23 @@ protected:
         ASSERT_TRUE(gone) << "the file dialog stays";
         // Clicks go to the window only once nothing of the dialog is left (its
         // completion list would take the next click to close itself).
-        ASSERT_TRUE(
-            test::waitFor([&] { return programWindowIds() == QStringList{window}; }, kDeadlineMs))
+        ASSERT_TRUE(test::waitFor(
+            [&] {
+                QStringList others = programWindowIds();
+                others.removeAll(window);
+                const qsizetype toldShown =
+                    told.isEmpty()
+                        ? 0
+                        : others.removeIf([&](const QString& id) { return titleOf(id) == told; });
+                return others.isEmpty() && toldShown == (told.isEmpty() ? 0 : 1);
+            },
+            kDeadlineMs))
             << "windows shown: " << programWindows().toStdString();
+    }
+
+    // A window's title; empty for one that has gone meanwhile.
+    static QString titleOf(const QString& id) {
+        return test::runCommand("xdotool", {"getwindowname", id}).out;
     }
 
     void expectClosedWithNotice(std::size_t from) {
@@ -117,7 +131,7 @@ protected:
     QString programWindows() {
         QString out;
         for (const QString& id : programWindowIds())
-            out += id + " \"" + test::xdotool({"getwindowname", id}) + "\" ";
+            out += id + " \"" + titleOf(id) + "\" ";
         return out;
     }
 
@@ -220,7 +234,7 @@ TEST_F(LifecycleX11, ImportOfAFileWithoutAProfileChangesNothing) {
     ASSERT_NO_FATAL_FAILURE(startInLanguage(true));
     clickRow(6); // profile 3
     clickRow(14);
-    ASSERT_NO_FATAL_FAILURE(chooseFile("Open", box->folder() + "/other.ini"));
+    ASSERT_NO_FATAL_FAILURE(chooseFile("Open", box->folder() + "/other.ini", "VUX_GMouse"));
     const QString message = findWindow("VUX_GMouse");
     ASSERT_FALSE(message.isEmpty()) << "the refused import is not told";
     test::xdotool({"windowfocus", "--sync", message});
