@@ -21,6 +21,7 @@ namespace hid {
 class HidBackend;
 }
 class InputInjector;
+class KeyboardLayout;
 class DesktopSettings;
 class Clock;
 class ProcessLauncher;
@@ -36,8 +37,9 @@ struct PlatformServices {
     DesktopSettings* desktop = nullptr;
     Clock* clock = nullptr;
     ProcessLauncher* launcher = nullptr;
-    RealtimeScheduling* realtime = nullptr; // for the reader and the executor
-    ScreenSaver* screenSaver = nullptr;     // the session's, for the lock function
+    RealtimeScheduling* realtime = nullptr;   // for the reader and the executor
+    ScreenSaver* screenSaver = nullptr;       // the session's, for the lock function
+    KeyboardLayout* keyboardLayout = nullptr; // for recording and key names; UI thread only
 };
 
 // Calls from workers into the window. They are set before any worker starts and

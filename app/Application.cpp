@@ -13,6 +13,7 @@
 #include "platform/desktop/ResumeWatcher.h"
 #include "platform/hid/SystemHidBackend.h"
 #include "platform/input/InputBackends.h"
+#include "platform/input/KeyCapture.h"
 #include "platform/process/InstanceLock.h"
 #include "platform/process/ProgramPath.h"
 #include "platform/process/RealtimeScheduling.h"
@@ -54,6 +55,8 @@ int runApplication(int argc, char** argv) {
     // the workers, which are declared after it.
     const std::unique_ptr<InputInjector> injector = makeInputInjector();
     state->platform.injector = injector.get();
+    const std::unique_ptr<KeyboardLayout> keyboardLayout = makeSessionKeyboardLayout();
+    state->platform.keyboardLayout = keyboardLayout.get();
 
     // The mouse (its hidraw nodes, or a virtual mouse) and the desktop's pointer
     // and wheel settings; both outlive the workers, which are declared after them.

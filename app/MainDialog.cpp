@@ -8,10 +8,12 @@
 #include "platform/shell/ProcessLauncher.h"
 #include "ui/PageSeams.h"
 #include "ui/ProgramMessage.h"
+#include "ui/WindowSystem.h"
 
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QKeyEvent>
+#include <QMessageBox>
 #include <QMetaObject>
 #include <QMouseEvent>
 #include <QPainter>
@@ -22,6 +24,30 @@ namespace vux {
 QString windowTitleFor(bool english) {
     return english ? QStringLiteral("TESK GAMING MOUSE")
                    : QStringLiteral("Vand Rox宏编程游戏鼠标驱动");
+}
+
+bool minimisedWindowComesBack(bool wayland, const QString& currentDesktop) {
+    if (!wayland)
+        return true;
+    for (const QString& name : currentDesktop.split(QLatin1Char(':'), Qt::SkipEmptyParts))
+        if (name.compare(QLatin1String("GNOME"), Qt::CaseInsensitive) == 0 ||
+            name.compare(QLatin1String("KDE"), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+QString noTrayMessage(bool english, bool minimised) {
+    if (english)
+        return minimised ? QStringLiteral("This desktop has no notification area (tray), so the "
+                                          "window is minimised instead. Starting VUX_GMouse again "
+                                          "brings it back.")
+                         : QStringLiteral("This desktop has no notification area (tray), so the "
+                                          "window stays open. Whenever it is out of sight, "
+                                          "starting VUX_GMouse again brings it back.");
+    return minimised ? QStringLiteral(
+                           "此桌面没有通知区域（托盘），窗口已最小化。再次启动程序即可恢复窗口。")
+                     : QStringLiteral(
+                           "此桌面没有通知区域（托盘），窗口保持打开。再次启动程序即可恢复窗口。");
 }
 
 namespace {
@@ -52,6 +78,7 @@ CVUX_GMouseDlg::CVUX_GMouseDlg(AppState& state, std::function<bool()> trayHostAv
       tray_(std::move(trayHostAvailable)) {
     setFixedSize(kWidth, kHeight);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    prepareShapedWindow(*this);
     setMouseTracking(true);
     setWindowIcon(appIcon());
     tray_.onDoubleClick = [this] {
@@ -83,10 +110,15 @@ void CVUX_GMouseDlg::createFonts() {
 
 void CVUX_GMouseDlg::applyShape() {
     const WindowShape& shape = view_->shape();
-    if (shape.shaped())
+    if (shape.shaped()) {
+        // The window is as large as its skin: no band beyond the picture for
+        // the desktop to place and centre.
+        setFixedSize(shape.width, shape.height);
         setMask(shape.window);
-    else
+    } else {
+        setFixedSize(kWidth, kHeight);
         clearMask();
+    }
 }
 
 void CVUX_GMouseDlg::restoreWindow() {
@@ -102,6 +134,8 @@ void CVUX_GMouseDlg::requestRepaint() {
 
 void CVUX_GMouseDlg::paintEvent(QPaintEvent*) {
     QPainter painter(this);
+    const WindowShape& shape = view_->shape();
+    paintThroughShape(painter, *this, shape.shaped() ? shape.window : QRegion());
     view_->paint(painter);
 }
 
@@ -137,7 +171,18 @@ void CVUX_GMouseDlg::minimise() {
 
 void CVUX_GMouseDlg::hideToTray() {
     if (!tray_.hostAvailable()) {
-        showMinimized();
+        const bool minimise =
+            minimisedWindowComesBack(onWayland(), qEnvironmentVariable("XDG_CURRENT_DESKTOP"));
+        if (!noTrayTold_) {
+            noTrayTold_ = true;
+            QMessageBox* box =
+                openProgramMessage(this, noTrayMessage(state_.shell.isEnglish != 0, minimise));
+            if (minimise)
+                connect(box, &QDialog::finished, this, [this] { showMinimized(); });
+            return;
+        }
+        if (minimise)
+            showMinimized();
         return;
     }
     tray_.add(appIcon(), windowTitleFor(state_.shell.isEnglish != 0));

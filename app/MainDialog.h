@@ -27,12 +27,22 @@ struct Fonts {
 // The window titles by language; other code finds the window by them.
 QString windowTitleFor(bool english);
 
+// Whether a minimised window can be found again without a tray: X11 window
+// managers and the Wayland sessions of GNOME and KDE (desktop names as in
+// XDG_CURRENT_DESKTOP, a colon-separated list) list minimised windows; other
+// Wayland compositors, such as sway and weston, show them nowhere.
+bool minimisedWindowComesBack(bool wayland, const QString& currentDesktop);
+
+// What the user is told, once, when the tray button finds no tray.
+QString noTrayMessage(bool english, bool minimised);
+
 // Command id of the window menu's About item.
 inline constexpr int kSysCommandAbout = 16;
 
 class CVUX_GMouseDlg : public QWidget, public CloseTarget, private MainWindowHost {
     Q_OBJECT
 public:
+    // The window's size while no mask picture gives it the skin's.
     static constexpr int kWidth = 800;
     static constexpr int kHeight = 642;
 
@@ -46,7 +56,7 @@ public:
     MainView& view() { return *view_; }
     // The macro editor's context menu and the tray menu, loaded for the language.
     OwnerDrawnMenus& menus() { return menus_; }
-    // Applies the view's outline to the window (unshaped without a mask).
+    // Applies the view's outline and size to the window (unshaped without a mask).
     void applyShape();
     const Fonts& fonts() const { return fonts_; }
     void createFonts();
@@ -54,8 +64,8 @@ public:
     // Shown, raised and un-minimised, also when hidden in the tray.
     void restoreWindow();
 
-    // Hidden in the tray; where no tray host exists, minimised instead, so the
-    // window can always be found again.
+    // Hidden in the tray. Where no tray host exists the user is told once, and
+    // the window is minimised where the desktop can bring it back, else kept.
     void hideToTray() override;
     TrayIcon& tray() { return tray_; }
     // The tray menu's commands (show and exit, by the ids of either language).
@@ -115,6 +125,7 @@ private:
     OwnerDrawnMenus menus_;
     TrayIcon tray_;
     bool closed_ = false;
+    bool noTrayTold_ = false;
 };
 
 } // namespace vux

@@ -52,7 +52,7 @@ int main() {
     const vux::MacroSlot macro = vux::bench::thousandEventMacro();
 
     vux::SteadyClock clock;
-    vux::Relaxed<int32_t> stopRequest;
+    vux::StopRequest stopRequest;
 
     for (int round = 0; round < 2; ++round) {
         TimestampInjector player(kEvents + 1);

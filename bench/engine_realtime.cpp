@@ -82,7 +82,7 @@ void askForRealtime(bool realtime, vux::RealtimeScheduling& scheduling, bool& gr
 Playback measurePlayback(bool realtime, vux::RealtimeScheduling& scheduling, bool& granted) {
     const vux::MacroSlot macro = vux::bench::thousandEventMacro();
     vux::SteadyClock clock;
-    vux::Relaxed<int32_t> stopRequest;
+    vux::StopRequest stopRequest;
     TimestampInjector injector(kEvents + 1);
     std::thread player([&] {
         askForRealtime(realtime, scheduling, granted);

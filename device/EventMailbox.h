@@ -5,6 +5,7 @@
 // eventPending set (acquire), and waits on eventPending instead of polling.
 
 #include "platform/Relaxed.h"
+#include "platform/StopRequest.h"
 
 #include <array>
 #include <atomic>
@@ -15,7 +16,9 @@ namespace vux {
 struct EventMailbox {
     std::atomic<int32_t> eventPending{0};
     Relaxed<uint8_t> eventCode;
-    Relaxed<int32_t> stopRequest;
+    // Raised by the reader (a second press, the release in hold mode); wakes
+    // the player out of the delay it waits.
+    StopRequest stopRequest;
     // The last input report read; only the reader touches it.
     std::array<uint8_t, 256> inputReport{};
 };

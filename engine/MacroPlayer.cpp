@@ -107,6 +107,13 @@ namespace {
 // the playback short.
 bool playRepetitions(const MacroSlot& macro, int32_t repetitions, const PlaybackContext& context,
                      HeldInputs& held) {
+    // Either stop ends the wait of the current delay at once: a delay can be
+    // more than a minute long.
+    std::stop_source stopped;
+    const auto stopNow = [&stopped] { stopped.request_stop(); };
+    const std::stop_callback onProgramEnd(context.stop, stopNow);
+    const std::stop_callback onStopRequest(context.stopRequest.token(), stopNow);
+    const std::stop_token stop = stopped.get_token();
     // Delays are counted from absolute deadlines, so the time spent injecting
     // and waking up does not add up over a long macro.
     Clock::TimePoint deadline = context.clock.now();
@@ -114,16 +121,13 @@ bool playRepetitions(const MacroSlot& macro, int32_t repetitions, const Playback
         for (int k = 0; k < macro.eventCount; ++k) {
             inject(macro.events[k], context.injector, held);
             deadline += std::chrono::milliseconds(macro.delays[k]);
-            if (!context.clock.sleepUntil(deadline, context.stop))
+            if (!context.clock.sleepUntil(deadline, stop))
                 return false;
             const Clock::TimePoint now = context.clock.now();
             if (now - deadline > kMaxCatchUp)
                 deadline = now;
-            // A stop takes effect only once the delay of the event has passed.
-            if (context.stopRequest.load() == 1)
-                return false;
         }
-        if (context.stopRequest.load() == 1 || context.stop.stop_requested())
+        if (stop.stop_requested())
             return false;
     }
     return true;

@@ -3,6 +3,7 @@
 // delays, on the executor's worker.
 
 #include "macros/MacroTable.h"
+#include "platform/StopRequest.h"
 
 #include <array>
 #include <cstddef>
@@ -21,8 +22,8 @@ inline constexpr int32_t kHoldModeRepetitions = 100000;
 struct PlaybackContext {
     InputInjector& injector;
     Clock& clock;
-    const Relaxed<int32_t>& stopRequest; // set by the reader: a second press or the release
-    std::stop_token stop;                // the program ends
+    const StopRequest& stopRequest; // raised by the reader: a second press or the release
+    std::stop_token stop;           // the program ends
 };
 
 // The keys and mouse buttons a playback has pressed and not yet released, in

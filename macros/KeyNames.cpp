@@ -63,9 +63,11 @@ const char* keyTableName(uint8_t code) {
     return kKeyNameTable[code];
 }
 
-QString keyName(uint8_t code, bool english) {
+QString keyName(uint8_t code, bool english, const QString& typed) {
     if (const char* name = kKeyNameTable[code])
         return QString::fromLatin1(name);
+    if (!typed.isEmpty())
+        return typed;
     return english ? QStringLiteral("Not Available") : QStringLiteral("不可录制");
 }
 
@@ -73,8 +75,8 @@ QString delayLineText(uint16_t ms) {
     return QStringLiteral("    %1ms").arg(unsigned{ms});
 }
 
-QString eventLineText(MacroEvent e, bool english) {
-    const QString name = keyName(e.keyCode, english);
+QString eventLineText(MacroEvent e, bool english, const QString& typed) {
+    const QString name = keyName(e.keyCode, english, typed);
     switch (e.action) {
     case kActionDown:
         return QStringLiteral("[↓]") + name;
@@ -96,7 +98,8 @@ void addEventLines(EventListSink& list, EventLineCounters& counters, const Macro
         ++counters.downLines;
     else if (e.action == kActionUp)
         ++counters.upLines;
-    list.appendLine(eventLineText(e, english));
+    const QString typed = keyTableName(e.keyCode) ? QString() : list.typedText(e.keyCode);
+    list.appendLine(eventLineText(e, english, typed));
     list.requestRepaint();
     list.setSelection(selection.recording ? list.lineCount() - 1 : selection.selectedLine);
 }

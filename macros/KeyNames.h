@@ -13,16 +13,18 @@
 namespace vux {
 
 // Display name of a key code: letters and digits as themselves, the named keys
-// of the table, and for every other code "Not Available" (English) or
+// of the table; for every other code what its key types on the keyboard
+// layout (typed, when the caller knows it), else "Not Available" (English) or
 // "不可录制" (Chinese).
-QString keyName(uint8_t code, bool english);
+QString keyName(uint8_t code, bool english, const QString& typed = {});
 
 // The name of the table for a code, or nullptr when the code has none (then
 // keyName gives the language's text for keys that cannot be recorded).
 const char* keyTableName(uint8_t code);
 
-QString delayLineText(uint16_t ms);                // "    120ms"
-QString eventLineText(MacroEvent e, bool english); // "[↓]A", "[↑]A", or the bare name
+QString delayLineText(uint16_t ms); // "    120ms"
+// "[↓]A", "[↑]A", or the bare name; typed as for keyName.
+QString eventLineText(MacroEvent e, bool english, const QString& typed = {});
 
 // Line layout of a macro's event list.
 constexpr int eventLineOf(int event) {
@@ -50,6 +52,12 @@ public:
     virtual void setSelection(int line) = 0;
     // The whole main window repaints, so the counters drawn on it follow.
     virtual void requestRepaint() {}
+    // What the key of a code without a name types on the keyboard layout in
+    // force; empty when unknown.
+    virtual QString typedText(uint8_t code) const {
+        (void)code;
+        return {};
+    }
 };
 
 class StringListSink final : public EventListSink {

@@ -12,7 +12,7 @@ struct SkinLayout;
 struct SkinFonts;
 
 struct FunctionMenuState {
-    QPoint popupPos;     // where the menu (and the warning) opens, in screen coordinates
+    QPoint popupPos;     // where the menu opens, in screen coordinates
     int menuHover = 255; // top-level item under the pointer, 1..12, or 255
     int subItemCount = 0;
     bool closeMenuRequest = false; // the main window destroys the menu at its next paint

@@ -5,6 +5,7 @@
 #include "ui/PageSeams.h"
 #include "ui/SkinPictures.h"
 #include "ui/WarningDlg.h"
+#include "ui/WindowSystem.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -19,12 +20,12 @@ namespace {
 constexpr QColor kLabelColor{255, 255, 255};
 constexpr QColor kHoverLabelColor{255, 0, 0};
 
-// Frameless windows that take no focus and are placed exactly where asked,
-// like the pop-up menus of the desktop, but without a pointer grab: the main
-// window keeps its clicks while they are open.
-constexpr Qt::WindowFlags kMenuWindowFlags = Qt::Tool | Qt::FramelessWindowHint |
-                                             Qt::X11BypassWindowManagerHint |
-                                             Qt::WindowDoesNotAcceptFocus;
+// Pop-ups of the window that opened them, like the desktop's menus: the window
+// system places them relative to that window (on Wayland only it can), they
+// stay with it under a window manager, and the main window keeps the keyboard
+// focus.
+constexpr Qt::WindowFlags kMenuWindowFlags =
+    Qt::Popup | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint;
 
 QString pictureOf(const AppState& state, const QString& stem, const char* look) {
     return state.shell.skinsFolder + QLatin1Char('/') + stem + QLatin1String(look);
@@ -134,7 +135,6 @@ QPoint keepOnScreen(QPoint pos, QSize size, const QRect& screen) {
 SkinMenuWindow::SkinMenuWindow(AppState& state, const QString& stem, int bandDivisor,
                                QWidget* parent)
     : QWidget(parent, kMenuWindowFlags), state_(state) {
-    setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_DeleteOnClose);
     setMouseTracking(true);
@@ -161,7 +161,9 @@ void SkinMenuWindow::setItems(const QStringList& labels, int hitBands) {
 }
 
 void SkinMenuWindow::placeAt(QPoint pos) {
-    move(keepOnScreen(pos, visibleSize(), screenAreaAt(pos, parentWidget())));
+    // Wayland tells no window where it is: the compositor keeps the pop-up on
+    // the output itself, relative to its parent.
+    move(onWayland() ? pos : keepOnScreen(pos, visibleSize(), screenAreaAt(pos, parentWidget())));
     // A window of no size cannot be shown; an empty menu simply stays hidden.
     if (!visibleSize().isEmpty())
         show();
@@ -187,7 +189,32 @@ void SkinMenuWindow::paintEvent(QPaintEvent*) {
     window.drawImage(QRect(QPoint(0, 0), visibleSize()), frame, QRect(QPoint(0, 0), visibleSize()));
 }
 
+SkinMenuWindow* SkinMenuWindow::openerUnder(const QMouseEvent& event) const {
+    if (rect().contains(event.position().toPoint()))
+        return nullptr;
+    auto* opener = qobject_cast<SkinMenuWindow*>(parentWidget());
+    if (opener == nullptr || !opener->isVisible())
+        return nullptr;
+    const QPoint at = opener->mapFromGlobal(event.globalPosition().toPoint());
+    return opener->rect().contains(at) ? opener : nullptr;
+}
+
+bool SkinMenuWindow::passToOpener(QMouseEvent* event) {
+    SkinMenuWindow* opener = openerUnder(*event);
+    if (opener == nullptr)
+        return false;
+    const QPointF at = opener->mapFromGlobal(event->globalPosition());
+    QMouseEvent moved(event->type(), at, event->globalPosition(), event->button(), event->buttons(),
+                      event->modifiers());
+    QCoreApplication::sendEvent(opener, &moved);
+    return true;
+}
+
 void SkinMenuWindow::mouseMoveEvent(QMouseEvent* event) {
+    // The open pop-up receives every pointer event; those over the menu that
+    // opened it belong to that menu.
+    if (passToOpener(event))
+        return;
     hover_ = bandAt(event->position().toPoint(), itemWidth_, itemHeight_, hitBands_);
     if (hover_ != prevHover_) {
         prevHover_ = hover_;
@@ -197,6 +224,13 @@ void SkinMenuWindow::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void SkinMenuWindow::mousePressEvent(QMouseEvent* event) {
+    if (passToOpener(event))
+        return;
+    if (!rect().contains(event->position().toPoint())) {
+        // A press anywhere else closes the menus, as the desktop's menus do.
+        closeFunctionMenus(state_);
+        return;
+    }
     if (event->button() != Qt::LeftButton)
         return;
     pressed_ = true;
@@ -204,7 +238,9 @@ void SkinMenuWindow::mousePressEvent(QMouseEvent* event) {
 }
 
 void SkinMenuWindow::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton)
+    if (passToOpener(event))
+        return;
+    if (event->button() != Qt::LeftButton || !pressed_)
         return;
     pressed_ = false;
     update();
@@ -380,6 +416,8 @@ void openFunctionMenu(AppState& state, QWidget* window, const SkinLayout& layout
     m.menuDlg = menu;
     state.shell.menuOpen = 1;
     menu->placeAt(m.popupPos);
+    // The pop-up takes the release of the press that opened it.
+    state.view.buttonHeld = 0;
 }
 
 void closeFunctionMenu(AppState& state) {

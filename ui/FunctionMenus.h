@@ -3,10 +3,10 @@
 // the top-level menu (CMenuDlg) under the label: items 1..6 are functions,
 // items 7..10 categories whose functions (or the user's macros) the
 // second-level menu (CSubMenuDlg) shows beside it while the category is under
-// the pointer. Both are frameless skinned windows painted from the menu
-// pictures and driven by the pointer; a choice writes the button's function
-// code and closes them. Escape and hiding, minimising or closing the main
-// window close them too.
+// the pointer. Both are skinned pop-ups (of the main window, and of the
+// top-level menu) painted from the menu pictures and driven by the pointer; a
+// choice writes the button's function code and closes them. Escape, a press
+// outside them and hiding, minimising or closing the main window close them too.
 
 #include "settings/ProfileSettings.h"
 #include "ui/MainPainter.h"
@@ -70,6 +70,11 @@ protected:
 
     virtual void hoverChanged() {}
     virtual void released() = 0;
+
+    // The menu that opened this one when the event's point lies on it.
+    SkinMenuWindow* openerUnder(const QMouseEvent& event) const;
+    // Hands a pointer event over that menu to it; false when it is elsewhere.
+    bool passToOpener(QMouseEvent* event);
 
     void paintEvent(QPaintEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;

@@ -7,6 +7,7 @@
 #include "ui/PageSeams.h"
 #include "ui/ProgramMessage.h"
 #include "ui/VuxMenu.h"
+#include "ui/WindowSystem.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -212,7 +213,10 @@ void MacroPage::toggleRecording() {
         return;
     }
     if (!captureTried_) {
-        capture_ = makeX11KeyCapture();
+        // Native Wayland windows send their keys to no X server: a grab on
+        // XWayland beside them would succeed and take nothing.
+        if (!onWayland())
+            capture_ = makeX11KeyCapture();
         captureTried_ = true;
     }
     auto sink = [this](int32_t kind, uint8_t vk) { takeKey(kind, vk); };
@@ -251,9 +255,11 @@ void MacroPage::takeKey(int32_t kind, uint8_t virtualKey) {
 bool MacroPage::takeWindowKey(const QKeyEvent& event) {
     // Only keys typed into the program's own windows reach here at all.
     // On X11 and Wayland alike Qt gives the key's keysym and its keycode (Linux key + 8).
-    const uint32_t keysym[1] = {event.nativeVirtualKey()};
     const quint32 code = event.nativeScanCode();
-    const uint8_t vk = recordedVirtualKey(code >= 8 ? static_cast<uint16_t>(code - 8) : 0, keysym);
+    const uint16_t linuxKey = code >= 8 ? static_cast<uint16_t>(code - 8) : 0;
+    KeyboardLayout* layout = state_.platform.keyboardLayout;
+    const uint8_t vk = layout != nullptr ? layout->recordedVirtualKey(linuxKey)
+                                         : recordedVirtualKey(linuxKey, nullptr, 0);
     if (vk != 0 && !(event.isAutoRepeat() && event.type() == QEvent::KeyRelease))
         takeKey(windowKeyKind(event), vk);
     return true;
@@ -359,6 +365,10 @@ void MacroPage::ListSink::setSelection(int line) {
 }
 void MacroPage::ListSink::requestRepaint() {
     page_.state_.requestRepaint();
+}
+QString MacroPage::ListSink::typedText(uint8_t code) const {
+    KeyboardLayout* layout = page_.state_.platform.keyboardLayout;
+    return layout != nullptr ? QString::fromStdString(layout->typedText(code)) : QString();
 }
 
 // The macro page's entry points of the main window ---------------------------

@@ -97,6 +97,7 @@ private:
         int lineCount() const override;
         void setSelection(int line) override;
         void requestRepaint() override;
+        QString typedText(uint8_t code) const override;
 
     private:
         MacroPage& page_;

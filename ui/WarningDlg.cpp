@@ -23,6 +23,7 @@ WarningDlg::WarningDlg(AppState& state, QWidget* owner)
     setModal(true);
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    prepareShapedWindow(*this);
     const QString folder = state.shell.skinsFolder + QLatin1Char('/');
     const QImage mask = loadSkinPicture(folder + QStringLiteral("warning_mask.bmp"));
     normal_ = loadSkinPicture(folder + QStringLiteral("warning_normal.jpg"));
@@ -37,8 +38,16 @@ WarningDlg::WarningDlg(AppState& state, QWidget* owner)
             setMask(shape_);
     }
     setFixedSize(size);
-    const QPoint pos = state.menus.popupPos;
-    move(keepOnScreen(pos, size, screenAreaAt(pos, owner)));
+    move(centredOver(owner, size));
+}
+
+QPoint WarningDlg::centredOver(const QWidget* owner, QSize size) {
+    if (owner == nullptr)
+        return {};
+    const QWidget* window = owner->window();
+    const QPoint centre = window->mapToGlobal(window->rect().center());
+    const QPoint pos = centre - QPoint((size.width() - 1) / 2, (size.height() - 1) / 2);
+    return keepOnScreen(pos, size, screenAreaAt(centre, window));
 }
 
 void WarningDlg::reject() {
@@ -48,6 +57,7 @@ void WarningDlg::reject() {
 void WarningDlg::paintEvent(QPaintEvent*) {
     const SkinLayout* layout = state_.menus.layout;
     QPainter p(this);
+    paintThroughShape(p, *this, mask());
     if (normal_.isNull())
         p.fillRect(rect(), Qt::black);
     else

@@ -22,8 +22,11 @@ inline constexpr int kWarningFallbackHeight = 180;
 class WarningDlg : public QDialog {
     Q_OBJECT
 public:
-    // Opens at state.menus.popupPos, kept on the screen.
+    // A dialog of owner's window, centred over it and kept on the screen.
     WarningDlg(AppState& state, QWidget* owner);
+
+    // Where a dialog of size sits centred over owner's window.
+    static QPoint centredOver(const QWidget* owner, QSize size);
 
     // 1 = pointer in the confirm area, 2 = in the cancel area, 255 elsewhere.
     int hover() const { return hover_; }

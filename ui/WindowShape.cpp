@@ -1,6 +1,10 @@
 #include "ui/WindowShape.h"
 
+#include "ui/WindowSystem.h"
+
 #include <QImageReader>
+#include <QPainter>
+#include <QWidget>
 
 #include <utility>
 #include <vector>
@@ -75,6 +79,25 @@ WindowShape buildWindowShape(const QImage& mask, const SkinLayout& layout) {
 WindowShape buildWindowShape(const QString& maskPath, const SkinLayout& layout) {
     QImageReader reader(maskPath);
     return buildWindowShape(reader.read(), layout);
+}
+
+bool windowSystemCutsToMask() {
+    return !onWayland();
+}
+
+void prepareShapedWindow(QWidget& window) {
+    if (!windowSystemCutsToMask())
+        window.setAttribute(Qt::WA_TranslucentBackground);
+}
+
+void paintThroughShape(QPainter& painter, const QWidget& window, const QRegion& shape) {
+    if (!window.testAttribute(Qt::WA_TranslucentBackground))
+        return;
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.fillRect(window.rect(), Qt::transparent);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    if (!shape.isEmpty())
+        painter.setClipRegion(shape);
 }
 
 } // namespace vux

@@ -7,6 +7,9 @@
 #include <QImage>
 #include <QRegion>
 
+class QPainter;
+class QWidget;
+
 namespace vux {
 
 inline constexpr int kMaskThreshold = 100;
@@ -34,5 +37,18 @@ struct WindowShape {
 // window (size 0, empty regions).
 WindowShape buildWindowShape(const QString& maskPath, const SkinLayout& layout);
 WindowShape buildWindowShape(const QImage& mask, const SkinLayout& layout);
+
+// Whether the window system cuts a window to its mask. X11 does; on Wayland a
+// mask only limits where the window takes pointer input.
+bool windowSystemCutsToMask();
+
+// Makes a shaped window translucent where the window system does not cut it
+// to its mask, so that it can show its outline itself. Call before the window
+// is first shown.
+void prepareShapedWindow(QWidget& window);
+
+// For a window made translucent above: clears the whole window to
+// transparency and limits further painting to shape (when not empty).
+void paintThroughShape(QPainter& painter, const QWidget& window, const QRegion& shape);
 
 } // namespace vux

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <span>
+#include <string>
 
 namespace vux {
 
@@ -33,13 +33,28 @@ inline constexpr int32_t kCapturedKeyUp = 0x101;
 inline constexpr int32_t kCapturedSysKeyDown = 0x104; // with Alt held, Alt itself, or F10
 inline constexpr int32_t kCapturedSysKeyUp = 0x105;
 
-// The virtual key a key records as, so that it means what the user typed on
-// any layout: the letter, digit or symbol key the key types on its first level
-// in the active group (levelKeysyms[0]); else its fixed meaning (F-keys,
-// Enter, arrows, modifiers, the numeric pad); else a digit it types on another
-// level (the digit row of AZERTY); else the key at its place on a US layout.
-// 0 for a key that is none of these.
-uint8_t recordedVirtualKey(uint16_t linuxKey, std::span<const uint32_t> levelKeysyms);
+class LayoutKeys;
+
+// The virtual key a key (Linux key code) records as on a layout (LayoutKeys::
+// virtualKeyOf), so that it plays back as the same key on that layout; without
+// a layout, its fixed code or the code of its place on a US layout. 0 for a
+// key that is none of these.
+uint8_t recordedVirtualKey(uint16_t linuxKey, const LayoutKeys* layout, uint32_t group);
+
+// The keyboard layout in force, as the recorder and the key names need it,
+// followed when the user switches it.
+class KeyboardLayout {
+public:
+    virtual ~KeyboardLayout() = default;
+    // The virtual key a key (Linux key code) records as.
+    virtual uint8_t recordedVirtualKey(uint16_t linuxKey) = 0;
+    // What the key of a placed virtual key types without modifiers (UTF-8);
+    // empty when the layout has no key for it or the key types no character.
+    virtual std::string typedText(uint8_t vk) = 0;
+};
+
+// The session's layout (the X server's, else the one the session names).
+std::unique_ptr<KeyboardLayout> makeSessionKeyboardLayout();
 
 // An active grab of the X keyboard on the root window, on a connection of its
 // own; nullptr without an X server. The X server gives the keyboard back when

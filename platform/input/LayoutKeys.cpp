@@ -1,5 +1,7 @@
 #include "platform/input/LayoutKeys.h"
 
+#include "platform/input/VirtualKeys.h"
+
 #include <bit>
 
 namespace vux {
@@ -15,6 +17,28 @@ constexpr uint64_t kKeysymBits = 32;
 
 uint64_t strokeIndex(uint32_t keysym, uint32_t layout) {
     return (uint64_t{layout} << kKeysymBits) | keysym;
+}
+
+// The punctuation codes a key gets for the character it types, as on a US
+// layout (and '+' for 187, as Windows has it).
+struct CharacterCode {
+    uint32_t keysym;
+    uint8_t vk;
+};
+constexpr CharacterCode kCharacterCodes[] = {{';', 186}, {'=', 187},  {'+', 187}, {',', 188},
+                                             {'-', 189}, {'.', 190},  {'/', 191}, {'`', 192},
+                                             {'[', 219}, {'\\', 220}, {']', 221}, {'\'', 222}};
+
+// Codes that mean a character wherever a layout has no key typing it: no key
+// gets them for its place alone.
+constexpr bool onlyByCharacter(uint8_t vk) {
+    return vk == 188 || vk == 189 || vk == 190;
+}
+
+bool typesCharacter(xkb_keysym_t keysym) {
+    const uint32_t c = xkb_keysym_to_utf32(keysym);
+    return (c >= 0x20 && c != 0x7F) ||
+           (keysym >= XKB_KEY_dead_grave && keysym <= XKB_KEY_dead_greek);
 }
 
 struct ContextDeleter {
@@ -107,6 +131,10 @@ void LayoutKeys::index() {
         }
     }
 
+    numbers_.resize(layoutCount_);
+    for (uint32_t layout = 0; layout < layoutCount_; ++layout)
+        numberKeys(layout);
+
     for (uint32_t layout = 0; layout < layoutCount_ && !firstLatin_; ++layout) {
         bool latin = true;
         for (uint32_t letter = XKB_KEY_a; letter <= XKB_KEY_z && latin; ++letter)
@@ -114,6 +142,71 @@ void LayoutKeys::index() {
         if (latin)
             firstLatin_ = layout;
     }
+}
+
+uint32_t LayoutKeys::baseKeysym(uint16_t linuxKey, uint32_t layout) const {
+    const xkb_keycode_t kc = linuxKey + kEvdevOffset;
+    const xkb_layout_index_t keyLayouts = xkb_keymap_num_layouts_for_key(keymap_, kc);
+    if (keyLayouts == 0)
+        return 0;
+    const xkb_keysym_t* syms = nullptr;
+    if (xkb_keymap_key_get_syms_by_level(keymap_, kc, layout % keyLayouts, 0, &syms) < 1)
+        return 0;
+    return syms[0];
+}
+
+// Letters first, then the characters of the punctuation codes, then the
+// places on a US layout, then the spare codes: each step takes only codes no
+// earlier step gave, so every key keeps a code of its own.
+void LayoutKeys::numberKeys(uint32_t layout) {
+    KeyNumbers& n = numbers_[layout];
+    std::vector<uint16_t> open; // keys that type something and have no fixed code
+    for (uint16_t key = 1; key < n.virtualKeyOf.size(); ++key) {
+        if (const uint8_t fixed = virtualKeyFromLinuxKey(key)) {
+            n.virtualKeyOf[key] = fixed;
+            continue;
+        }
+        if (baseKeysym(key, layout) != XKB_KEY_NoSymbol)
+            open.push_back(key);
+    }
+    const auto give = [&](uint16_t key, uint8_t vk) {
+        if (vk == 0 || n.virtualKeyOf[key] != 0 || n.keyOf[vk] != 0)
+            return;
+        n.virtualKeyOf[key] = vk;
+        n.keyOf[vk] = key;
+    };
+    for (const uint16_t key : open)
+        give(key, virtualKeyFromKeysym(baseKeysym(key, layout)));
+    for (const uint16_t key : open)
+        for (const CharacterCode& c : kCharacterCodes)
+            if (c.keysym == baseKeysym(key, layout))
+                give(key, c.vk);
+    for (const uint16_t key : open) {
+        const uint8_t vk = virtualKeyAtUsPosition(key);
+        const KeyMeaningKind kind = virtualKeyMeaning(vk).kind;
+        if ((kind == KeyMeaningKind::Symbol || kind == KeyMeaningKind::Placed) &&
+            !onlyByCharacter(vk))
+            give(key, vk);
+    }
+    // Keys that type a character first: the spare codes are few, and a
+    // keyboard has many function keys (mail, browser) without a fixed code.
+    for (const bool typing : {true, false})
+        for (const uint16_t key : open)
+            if (typesCharacter(baseKeysym(key, layout)) == typing)
+                for (const uint8_t vk : kSpareVirtualKeys)
+                    give(key, vk);
+}
+
+uint8_t LayoutKeys::virtualKeyOf(uint16_t linuxKey, uint32_t layout) const {
+    if (linuxKey >= 256 || numbers_.empty())
+        return virtualKeyFromLinuxKey(linuxKey);
+    return numbers_[layout % numbers_.size()].virtualKeyOf[linuxKey];
+}
+
+uint16_t LayoutKeys::placedKey(uint8_t vk, uint32_t layout) const {
+    if (numbers_.empty() || virtualKeyMeaning(vk).kind != KeyMeaningKind::Placed)
+        return 0;
+    return numbers_[layout % numbers_.size()].keyOf[vk];
 }
 
 std::optional<KeyStroke> LayoutKeys::find(uint32_t keysym, uint32_t layout) const {

@@ -1,15 +1,19 @@
 #pragma once
 // A keyboard layout turned around: for a keysym, the key that types it and
-// whether Shift or AltGr must be held for it. Built from an XKB keymap,
-// whether compiled from layout names or read from the X server.
+// whether Shift or AltGr must be held for it; and the virtual key each key of
+// the layout records as, the way Windows numbers the keys of a layout. Built
+// from an XKB keymap, whether compiled from layout names or read from the X
+// server.
 
 #include <xkbcommon/xkbcommon.h>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace vux {
 
@@ -54,8 +58,28 @@ public:
     // The Linux key that selects the third level (AltGr); 0 when the keymap has none.
     uint16_t altGrKey() const { return altGrKey_; }
 
+    // The virtual key a key of layout `layout` records as: a fixed key its own
+    // code (the digit row its digits); a key that types a letter the letter;
+    // a punctuation key the code of the character it types where it types
+    // one of ; = + , - . / ` [ \ ] ', else the code of its place on a US
+    // layout, else a spare code. No two keys of a layout share a code.
+    // 0 for a key that types nothing.
+    uint8_t virtualKeyOf(uint16_t linuxKey, uint32_t layout) const;
+    // The key a placed virtual key (VirtualKeys.h) is in layout `layout`;
+    // 0 when the layout gave it to no key.
+    uint16_t placedKey(uint8_t vk, uint32_t layout) const;
+    // The keysym a key types without modifiers in layout `layout`; 0 for none.
+    uint32_t baseKeysym(uint16_t linuxKey, uint32_t layout) const;
+
 private:
     void index();
+    void numberKeys(uint32_t layout);
+
+    // Per layout: the virtual key of each Linux key, and the key of each virtual key.
+    struct KeyNumbers {
+        std::array<uint8_t, 256> virtualKeyOf{};
+        std::array<uint16_t, 256> keyOf{};
+    };
 
     xkb_keymap* keymap_;
     uint32_t layoutCount_ = 0;
@@ -65,6 +89,7 @@ private:
     uint32_t altGrMask_ = 0;
     // (layout << 32 | keysym) → key press.
     std::unordered_map<uint64_t, KeyStroke> strokes_;
+    std::vector<KeyNumbers> numbers_;
 };
 
 } // namespace vux

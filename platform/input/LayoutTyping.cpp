@@ -4,6 +4,8 @@
 #include "platform/input/KeyMap.h"
 #include "platform/input/VirtualKeys.h"
 
+#include <utility>
+
 namespace vux {
 
 namespace {
@@ -42,18 +44,38 @@ void LayoutTyping::keybdEvent(uint8_t vk, uint8_t scan, uint32_t flags, const La
                               uint32_t group, KeySink& sink) {
     const bool down = (flags & kKeyEventKeyUp) == 0;
     const KeyMeaning meaning = virtualKeyMeaning(vk);
-    if (meaning.kind != KeyMeaningKind::Symbol) {
+    if (meaning.kind == KeyMeaningKind::FixedKey || meaning.kind == KeyMeaningKind::None) {
         const uint16_t key = linuxKeyCode(vk, scan, (flags & kKeyEventExtendedKey) != 0);
         if (key != 0)
             send(key, down, sink);
         return;
     }
 
+    // The release goes to the key the press went to, even if the layout changed since.
+    if (!down && symbolKey_[vk] != 0) {
+        send(std::exchange(symbolKey_[vk], 0), false, sink);
+        return;
+    }
+
+    if (meaning.kind == KeyMeaningKind::Placed) {
+        // The key the layout numbers so, pressed as it is: the layout types
+        // on it what was typed when the macro was recorded.
+        uint16_t key = layout != nullptr ? layout->placedKey(vk, group) : 0;
+        // A layout without such a key: its place on a US layout, except for
+        // the codes that stand for a character, which is typed as below.
+        if (key == 0 && meaning.keysym == 0)
+            key = meaning.linuxKey;
+        if (key != 0) {
+            send(key, down, sink);
+            symbolKey_[vk] = down ? key : 0;
+        }
+        if (key != 0 || meaning.keysym == 0)
+            return;
+    }
+
     if (!down) {
-        // The key the press went to, even if the layout changed since.
-        uint16_t key = symbolKey_[vk];
-        symbolKey_[vk] = 0;
-        if (key == 0 && layout != nullptr)
+        uint16_t key = 0;
+        if (layout != nullptr)
             if (const auto stroke = strokeFor(meaning.keysym, *layout, group))
                 key = stroke->linuxKey;
         if (key == 0 && layout == nullptr)

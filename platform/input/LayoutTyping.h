@@ -1,8 +1,9 @@
 #pragma once
 // The virtual-key events of the action engine as key events on the keyboard
-// layout in force: a key that means a symbol (VirtualKeys.h) is sent as the
-// key that types that symbol, with Shift or AltGr added around its press where
-// the layout needs them; every other key goes to its fixed position. Shared by
+// layout in force: a letter (VirtualKeys.h) is sent as the key that types it,
+// with Shift or AltGr added around its press where the layout needs them; a
+// placed key as the key the layout gives its code; every other key goes to
+// its fixed position. Shared by
 // the XTest and uinput injectors; the caller serialises the calls.
 
 #include "platform/input/LayoutKeys.h"
@@ -37,7 +38,7 @@ private:
     bool shortcutHeld(const LayoutKeys* layout) const;
 
     std::bitset<256> down_;                 // Linux keys this injector holds down
-    std::array<uint16_t, 256> symbolKey_{}; // per virtual key: the key its press went to
+    std::array<uint16_t, 256> symbolKey_{}; // per letter or placed key: the key its press went to
 };
 
 } // namespace vux

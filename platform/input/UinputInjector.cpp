@@ -1,14 +1,13 @@
 // Injection through a virtual keyboard-and-mouse device on /dev/uinput. The
 // kernel delivers its events like those of a real device, so they reach X11,
 // Wayland compositors and the console alike. The compositor or X server applies
-// its keyboard layout to them, so letters and digits go to the keys that type
-// them in the session's layout.
+// its keyboard layout to them, so letters go to the keys that type them in the
+// session's layout, and punctuation to the keys the layout gives its codes.
 
 #include "platform/input/InputBackends.h"
 #include "platform/input/KeyMap.h"
 #include "platform/input/LayoutTyping.h"
-#include "platform/input/SessionLayout.h"
-#include "platform/input/X11Keymap.h"
+#include "platform/input/SessionKeymap.h"
 
 #include <fcntl.h>
 #include <linux/uinput.h>
@@ -25,16 +24,9 @@ namespace vux {
 
 namespace {
 
-// Where the layout comes from: the X server when there is one (XWayland
-// included), as it follows switches; else the layout the session names.
-struct SessionKeymap {
-    std::unique_ptr<X11Keymap> x11;
-    std::unique_ptr<LayoutKeys> named;
-};
-
 class UinputInjector final : public InputInjector, private KeySink {
 public:
-    UinputInjector(int fd, SessionKeymap keymap) : fd_(fd), keymap_(std::move(keymap)) {}
+    explicit UinputInjector(int fd) : fd_(fd) {}
     ~UinputInjector() override {
         ioctl(fd_, UI_DEV_DESTROY);
         close(fd_);
@@ -44,13 +36,9 @@ public:
 
     void keybdEvent(uint8_t vk, uint8_t scan, uint32_t flags) override {
         std::lock_guard guard(typingLock_);
-        layout_ = keymap_.named.get();
-        group_ = 0;
-        if (keymap_.x11) {
-            keymap_.x11->update();
-            layout_ = keymap_.x11->layout();
-            group_ = keymap_.x11->group();
-        }
+        keymap_.update();
+        layout_ = keymap_.layout();
+        group_ = keymap_.group();
         typing_.keybdEvent(vk, scan, flags, layout_, group_, *this);
     }
 
@@ -136,14 +124,7 @@ std::unique_ptr<InputInjector> makeUinputInjector() {
         close(fd);
         return nullptr;
     }
-    SessionKeymap keymap;
-    keymap.x11 = X11Keymap::connect();
-    if (!keymap.x11) {
-        keymap.named = LayoutKeys::compile(sessionLayoutNames());
-        if (!keymap.named)
-            keymap.named = LayoutKeys::compile({"", "", "us", "", ""});
-    }
-    return std::make_unique<UinputInjector>(fd, std::move(keymap));
+    return std::make_unique<UinputInjector>(fd);
 }
 
 } // namespace vux

@@ -14,19 +14,28 @@ constexpr uint8_t kVkLeftShift = 160, kVkRightMenu = 165;
 constexpr uint8_t kVkReturn = 13;
 constexpr uint16_t kLinuxKpEnter = 96;
 
-// The virtual keys that mean a symbol, besides the letters and digits.
-struct SymbolKey {
+// The punctuation codes that stand for one character where a layout has no key for them.
+struct CharacterKey {
     uint8_t vk;
     char keysym;
 };
-constexpr SymbolKey kSymbolPunctuation[] = {{188, ','}, {189, '-'}, {190, '.'}};
+constexpr CharacterKey kCharacterKeys[] = {{188, ','}, {189, '-'}, {190, '.'}};
 
-constexpr uint32_t symbolOf(uint8_t vk) {
-    if (vk >= 'A' && vk <= 'Z')
-        return vk - 'A' + 'a';
-    if (vk >= '0' && vk <= '9')
-        return vk;
-    for (const SymbolKey& k : kSymbolPunctuation)
+constexpr uint32_t letterOf(uint8_t vk) {
+    return vk >= 'A' && vk <= 'Z' ? uint32_t{vk} - 'A' + 'a' : 0;
+}
+
+constexpr bool isPlaced(uint8_t vk) {
+    if ((vk >= 186 && vk <= 192) || (vk >= 219 && vk <= 222))
+        return true;
+    for (const uint8_t spare : kSpareVirtualKeys)
+        if (spare == vk)
+            return true;
+    return false;
+}
+
+constexpr uint32_t characterOf(uint8_t vk) {
+    for (const CharacterKey& k : kCharacterKeys)
         if (k.vk == vk)
             return static_cast<uint8_t>(k.keysym);
     return 0;
@@ -34,7 +43,7 @@ constexpr uint32_t symbolOf(uint8_t vk) {
 
 struct Tables {
     std::array<KeyMeaning, 256> meaning{};
-    std::array<uint8_t, 128> byKeysym{};   // Latin-1 keysyms below 128
+    std::array<uint8_t, 128> byKeysym{};   // letter keysyms
     std::array<uint8_t, 256> fixedByKey{}; // Linux keys below 256 (X keycodes end there)
     std::array<uint8_t, 256> usPosition{};
 };
@@ -45,12 +54,13 @@ const Tables& tables() {
         for (unsigned v = 1; v < 256; ++v) {
             const auto vk = static_cast<uint8_t>(v);
             const uint16_t key = linuxKeyCode(vk, 0, false);
-            const uint32_t keysym = symbolOf(vk);
-            if (keysym != 0) {
-                r.meaning[v] = {KeyMeaningKind::Symbol, keysym, key};
-                r.byKeysym[keysym] = vk;
-                if (keysym >= 'a' && keysym <= 'z')
-                    r.byKeysym[keysym - 'a' + 'A'] = vk;
+            const uint32_t letter = letterOf(vk);
+            if (letter != 0) {
+                r.meaning[v] = {KeyMeaningKind::Symbol, letter, key};
+                r.byKeysym[letter] = vk;
+                r.byKeysym[letter - 'a' + 'A'] = vk;
+            } else if (isPlaced(vk)) {
+                r.meaning[v] = {KeyMeaningKind::Placed, characterOf(vk), key};
             } else if (key != 0) {
                 r.meaning[v] = {KeyMeaningKind::FixedKey, 0, key};
             }
@@ -59,7 +69,7 @@ const Tables& tables() {
             // Later codes win where two name one key: the sided modifiers
             // (160..165) over the generic ones (16..18), NUMPAD5 over CLEAR.
             r.usPosition[key] = vk;
-            if (keysym == 0)
+            if (r.meaning[v].kind == KeyMeaningKind::FixedKey)
                 r.fixedByKey[key] = vk;
         }
         r.fixedByKey[kLinuxKpEnter] = kVkReturn;

@@ -3,6 +3,7 @@
 // XTest) comes to this connection and to no other client.
 
 #include "platform/input/KeyCapture.h"
+#include "platform/input/X11Keymap.h"
 
 #include <QSocketNotifier>
 
@@ -10,17 +11,14 @@
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
 
-#include <array>
-
 namespace vux {
 
 namespace {
 
-constexpr int kLevels = 4;
-
 class X11KeyCapture final : public KeyCapture {
 public:
-    explicit X11KeyCapture(Display* display) : display_(display) {
+    X11KeyCapture(Display* display, std::unique_ptr<X11Keymap> keymap)
+        : display_(display), keymap_(std::move(keymap)) {
         // Held keys repeat as presses alone, which the recorder drops.
         XkbSetDetectableAutoRepeat(display_, True, nullptr);
         notifier_ =
@@ -71,19 +69,19 @@ private:
 
     void deliver(const XKeyEvent& key) {
         const auto keycode = static_cast<KeyCode>(key.keycode);
-        unsigned group = XkbGroupForCoreState(key.state);
-        if (XkbKeycodeToKeysym(display_, keycode, static_cast<int>(group), 0) == NoSymbol)
-            group = 0;
-        std::array<uint32_t, kLevels> levels{};
-        for (int level = 0; level < kLevels; ++level)
-            levels[static_cast<std::size_t>(level)] = static_cast<uint32_t>(
-                XkbKeycodeToKeysym(display_, keycode, static_cast<int>(group), level));
+        const LayoutKeys* layout = nullptr;
+        if (keymap_) {
+            keymap_->update();
+            layout = keymap_->layout();
+        }
+        // The layout the key was typed in, which may differ from the one in force by now.
+        const unsigned group = XkbGroupForCoreState(key.state);
         const uint16_t linuxKey = keycode >= 8 ? static_cast<uint16_t>(keycode - 8) : 0;
-        const uint8_t vk = recordedVirtualKey(linuxKey, levels);
+        const uint8_t vk = recordedVirtualKey(linuxKey, layout, group);
         if (vk == 0)
             return;
         const bool down = key.type == KeyPress;
-        const KeySym base = levels[0];
+        const KeySym base = XkbKeycodeToKeysym(display_, keycode, 0, 0);
         const bool system =
             (key.state & Mod1Mask) != 0 || base == XK_Alt_L || base == XK_Alt_R || base == XK_F10;
         const int32_t kind = system ? (down ? kCapturedSysKeyDown : kCapturedSysKeyUp)
@@ -93,6 +91,7 @@ private:
     }
 
     Display* display_;
+    std::unique_ptr<X11Keymap> keymap_; // what the keys mean in the server's layout
     std::unique_ptr<QSocketNotifier> notifier_;
     Sink sink_;
     bool running_ = false;
@@ -104,7 +103,7 @@ std::unique_ptr<KeyCapture> makeX11KeyCapture() {
     Display* display = XOpenDisplay(nullptr);
     if (!display)
         return nullptr;
-    return std::make_unique<X11KeyCapture>(display);
+    return std::make_unique<X11KeyCapture>(display, X11Keymap::connect());
 }
 
 } // namespace vux

@@ -1,6 +1,7 @@
 // Injection through the X server's XTest extension, for X11 sessions where
 // /dev/uinput is not open to the user. Only X clients see these events.
-// Letters and digits go to the keys that type them in the server's layout.
+// Letters go to the keys that type them in the server's layout, punctuation to
+// the keys the layout gives its codes.
 
 #include "platform/input/InputBackends.h"
 #include "platform/input/KeyMap.h"

@@ -21,6 +21,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -217,11 +218,38 @@ TEST_F(Dialog, HidesToTheTrayAndComesBackByTheShowItemOrADoubleClick) {
     EXPECT_TRUE(dialog->tray().present());
 }
 
-TEST_F(Dialog, WithoutATrayHostHidingMinimises) {
+TEST_F(Dialog, WithoutATrayHostTheUserIsToldOnceAndTheWindowMinimised) {
     trayHost = false;
     dialog->hideToTray();
-    EXPECT_FALSE(dialog->tray().present());
+    const auto boxes = dialog->findChildren<QMessageBox*>();
+    ASSERT_EQ(boxes.size(), 1);
+    QMessageBox* told = boxes.front();
+    EXPECT_TRUE(told->isVisible());
+    EXPECT_EQ(told->text(), noTrayMessage(true, true));
+    EXPECT_FALSE(dialog->isMinimized()); // not before the user has read it
+    told->accept();
     EXPECT_TRUE(dialog->isMinimized());
+    EXPECT_FALSE(dialog->tray().present());
+
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    dialog->restoreWindow();
+    dialog->hideToTray();
+    EXPECT_TRUE(dialog->findChildren<QMessageBox*>().isEmpty());
+    EXPECT_TRUE(dialog->isMinimized());
+}
+
+TEST(NoTray, MinimisesOnlyWhereTheDesktopCanBringTheWindowBack) {
+    struct Case {
+        bool wayland;
+        const char* desktop;
+        bool minimise;
+    };
+    for (Case c : {Case{false, "", true}, Case{false, "sway", true}, Case{true, "GNOME", true},
+                   Case{true, "ubuntu:GNOME", true}, Case{true, "KDE", true},
+                   Case{true, "sway", false}, Case{true, "", false}, Case{true, "weston", false},
+                   Case{true, "GNOME-Flashback-not", false}})
+        EXPECT_EQ(minimisedWindowComesBack(c.wayland, QString::fromLatin1(c.desktop)), c.minimise)
+            << c.wayland << " " << c.desktop;
 }
 
 TEST_F(Dialog, TheExitItemOfEitherLanguageClosesOnce) {

@@ -2,12 +2,17 @@
 // A clock for tests: time stands still until someone sleeps, and a sleep moves
 // it to the deadline at once (plus an optional lateness, as a busy machine
 // would wake up late). A hook runs at each sleep so a test can act "during" a
-// delay: set a stop request, edit the macro table.
+// delay: set a stop request, edit the macro table. An action set for a moment
+// runs when a sleep passes that moment, the clock standing at it; a sleep
+// whose stop it requests ends there, as a real wait wakes on a stop, and one
+// that is asked to sleep when stop is already requested returns at once.
 
 #include "platform/Clock.h"
 
+#include <algorithm>
 #include <functional>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 namespace vux::test {
@@ -25,9 +30,21 @@ public:
         Hook hook;
         int index;
         {
-            std::lock_guard lock(m_);
+            std::unique_lock lock(m_);
             index = static_cast<int>(sleeps_.size());
             sleeps_.push_back(deadline - now_);
+            if (stop.stop_requested())
+                return false;
+            while (!actions_.empty() && actions_.front().first <= deadline) {
+                const auto [when, action] = actions_.front();
+                actions_.erase(actions_.begin());
+                now_ = std::max(now_, when);
+                lock.unlock();
+                action();
+                lock.lock();
+                if (stop.stop_requested())
+                    return false;
+            }
             if (deadline > now_)
                 now_ = deadline;
             now_ += index < static_cast<int>(lateness_.size())
@@ -40,6 +57,15 @@ public:
         return !stop.stop_requested();
     }
 
+    // Runs action once, when a sleep reaches the moment `at` from the clock's start.
+    void at(Duration at, std::function<void()> action) {
+        std::lock_guard lock(m_);
+        const TimePoint when = TimePoint{} + at;
+        auto it = actions_.begin();
+        while (it != actions_.end() && it->first <= when)
+            ++it;
+        actions_.insert(it, {when, std::move(action)});
+    }
     void setHook(Hook hook) {
         std::lock_guard lock(m_);
         hook_ = std::move(hook);
@@ -67,6 +93,7 @@ private:
     std::vector<Duration> lateness_;
     Duration defaultLateness_{};
     Hook hook_;
+    std::vector<std::pair<TimePoint, std::function<void()>>> actions_; // by time
 };
 
 } // namespace vux::test

@@ -364,10 +364,9 @@ TEST_F(EngineX11, AStoppedMacroLetsGoOfTheKeysItHoldsLastPressedFirst) {
     struct Case {
         const char* stop;
         bool programEnds;
-        bool withinTheHold; // the release comes before the hold would have ended
     };
-    // A second press takes effect once the delay it came in has passed.
-    for (const Case& c : {Case{"second press", false, false}, Case{"unplug", true, true}}) {
+    // Either stop ends the hold at once.
+    for (const Case& c : {Case{"second press", false}, Case{"unplug", true}}) {
         SCOPED_TRACE(c.stop);
         ASSERT_TRUE(waitForQuiet()) << "the previous action does not end";
         const std::size_t from = watchLines->mark();
@@ -383,9 +382,7 @@ TEST_F(EngineX11, AStoppedMacroLetsGoOfTheKeysItHoldsLastPressedFirst) {
         auto events = eventsUntil(from, kCUp);
         ASSERT_EQ(namesOf(events), (std::vector<std::string>{kCDown, kDDown, kDUp, kCUp}))
             << "released last pressed first";
-        if (c.withinTheHold) {
-            EXPECT_LT(test::msBetween(events[1], events[2]), kHoldMs) << "let go at once";
-        }
+        EXPECT_LT(test::msBetween(events[1], events[2]), kHoldMs) << "let go at once";
         if (!c.programEnds) {
             // The macro ended there, not after another round (which would
             // start 10 ms later); then its button is free for the next press.

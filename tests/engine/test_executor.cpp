@@ -1,6 +1,7 @@
 #include "engine/Executor.h"
 
 #include "app/AppState.h"
+#include "device/EventReader.h"
 #include "engine/HostActions.h"
 #include "platform/SteadyClock.h"
 #include "platform/ini/IniFile.h"
@@ -464,6 +465,48 @@ TEST_F(ExecutorLoopTest, StopsInTheMiddleOfALongDelay) {
     EXPECT_EQ(injector.events(),
               (std::vector<Injected>{Injected::key(0x41, 0x1E, 0),
                                      Injected::key(0x41, 0x1E, kKeyEventKeyUp)}));
+}
+
+// The reader's thread turns a second press (or the release in hold mode)
+// into a stop request while the executor's thread waits out the longest
+// delay on the real clock: the wait ends at once, the held key is let go, and
+// the next press plays the macro afresh.
+TEST_F(ExecutorLoopTest, AStopFromTheReaderWakesThePlayerOutOfTheLongestDelay) {
+    SteadyClock steady;
+    state.platform.clock = &steady;
+    state.macros.entries[0] = makeMacro({{0x41, 1}, {0x41, 2}}, 65535);
+    state.macros.macroCount = 1;
+    state.derived.driverActive = 1;
+    setButton(41);
+    const Injected down = Injected::key(0x41, 0x1E, 0);
+    const Injected up = Injected::key(0x41, 0x1E, kKeyEventKeyUp);
+    struct Case {
+        const char* name;
+        int32_t macroMode;
+        std::vector<uint8_t> stopReport;
+    };
+    for (const Case& c : {Case{"second press", 0, {6, pressCodeOf(kButton)}},
+                          Case{"release in hold mode", 1, {6, 0}}}) {
+        SCOPED_TRACE(c.name);
+        state.profile.macroMode = c.macroMode;
+        const std::size_t from = injector.events().size();
+        start();
+        for (int press = 0; press < 2; ++press) {
+            post(pressCodeOf(kButton));
+            ASSERT_TRUE(injector.waitForCount(from + 2 * press + 1));
+            std::jthread reader([&] { handleInputReport(state, c.stopReport); });
+            reader.join();
+            // Without the wake-up this would take the delay's 65 s.
+            ASSERT_TRUE(injector.waitForCount(from + 2 * press + 2, 20s));
+            ASSERT_TRUE(waitUntilEmpty());
+        }
+        worker.request_stop();
+        worker.join();
+        const auto events = injector.events();
+        EXPECT_EQ(
+            std::vector<Injected>(events.begin() + static_cast<std::ptrdiff_t>(from), events.end()),
+            (std::vector<Injected>{down, up, down, up}));
+    }
 }
 
 TEST(SteadyClockTest, SleepsUntilTheDeadlineUnlessStopped) {

@@ -47,7 +47,7 @@ protected:
 
     test::FakeClock clock;
     test::RecordingInjector injector{&clock};
-    Relaxed<int32_t> stopRequest;
+    StopRequest stopRequest;
     std::stop_source stopSource;
 };
 
@@ -111,14 +111,11 @@ TEST_F(MacroPlayerTest, EmptyMacroInjectsNothingAndNeverSleeps) {
     EXPECT_TRUE(clock.sleeps().empty());
 }
 
-TEST_F(MacroPlayerTest, StopAfterAnEventEndsThePlaybackAfterItsDelay) {
+TEST_F(MacroPlayerTest, StopDuringAnEventsDelayEndsThePlaybackThere) {
     // Five repetitions of three events; the second press comes while the
     // second event of the second repetition waits out its delay.
     const MacroSlot macro = makeMacro({{kA, 1, 10}, {0x42, 1, 20}, {0x43, 1, 40}}, 1, 5);
-    clock.setHook([&](int sleep) {
-        if (sleep == 4)
-            stopRequest = 1;
-    });
+    clock.at(70ms + 10ms + 5ms, [&] { stopRequest = 1; });
     play(macro);
     const auto events = injector.events();
     ASSERT_EQ(events.size(), 8u);
@@ -128,8 +125,8 @@ TEST_F(MacroPlayerTest, StopAfterAnEventEndsThePlaybackAfterItsDelay) {
     EXPECT_EQ(events[5], Injected::key(0x43, 0x2E, kKeyEventKeyUp));
     EXPECT_EQ(events[6], Injected::key(0x42, 0x30, kKeyEventKeyUp));
     EXPECT_EQ(events[7], Injected::key(kA, kScanA, kKeyEventKeyUp));
-    // The delay of the event being played is kept; nothing after it.
-    EXPECT_EQ(clock.elapsed(), 70ms + 10ms + 20ms);
+    // The rest of the delay is not waited; nothing after it is played.
+    EXPECT_EQ(clock.elapsed(), 70ms + 10ms + 5ms);
 }
 
 // Shift down, A down, left button down, A up, then a long wait: cut short
@@ -156,7 +153,7 @@ TEST_F(MacroPlayerTest, AStopReleasesWhatTheMacroStillHoldsInReverseOrder) {
         SCOPED_TRACE(c.name);
         test::FakeClock localClock;
         test::RecordingInjector localInjector{&localClock};
-        Relaxed<int32_t> localStop;
+        StopRequest localStop;
         std::stop_source programEnd;
         localClock.setHook([&](int sleep) {
             if (sleep != 3)
@@ -207,13 +204,58 @@ TEST(HeldInputs, KeepsPressOrderAndForgetsWhatWasReleased) {
 }
 
 TEST_F(MacroPlayerTest, StopRequestLeftFromBeforeCutsAfterTheFirstEvent) {
-    // A quick click in hold mode: the release is in before the first delay ends.
+    // A quick click in hold mode: the release is in before the first delay
+    // ends, which is then not waited out.
     stopRequest = 1;
     play(makeMacro({{kA, 1, 30}, {kA, 2, 30}}), true);
     EXPECT_EQ(injector.events(),
               (std::vector<Injected>{Injected::key(kA, kScanA, 0),
                                      Injected::key(kA, kScanA, kKeyEventKeyUp)}));
-    EXPECT_EQ(clock.elapsed(), 30ms);
+    EXPECT_EQ(clock.elapsed(), 0ms);
+}
+
+// A second press or the release in hold mode during a long delay: the wait
+// ends at once, what the macro holds is let go, and the rest is not played.
+TEST_F(MacroPlayerTest, AStopEndsTheDelayBeingWaitedAtOnce) {
+    constexpr auto kStopAt = 1300ms;
+    constexpr auto kMostAfterStop = 10ms;
+    struct Case {
+        const char* name;
+        uint16_t delayMs;
+        bool holdMode;
+    };
+    for (const Case& c : {Case{"second press, 5 s delay", 5000, false},
+                          Case{"release in hold mode, 5 s delay", 5000, true},
+                          Case{"second press, longest delay", 65535, false}}) {
+        SCOPED_TRACE(c.name);
+        test::FakeClock localClock;
+        test::RecordingInjector localInjector{&localClock};
+        StopRequest localStop;
+        localClock.at(kStopAt, [&] { localStop = 1; });
+        playMacroSlot(makeMacro({{kA, 1, 20}, {0x42, 1, c.delayMs}, {0x42, 2, 20}}, 1, 3),
+                      c.holdMode, PlaybackContext{localInjector, localClock, localStop, {}});
+        EXPECT_EQ(localInjector.events(),
+                  (std::vector<Injected>{Injected::key(kA, kScanA, 0), Injected::key(0x42, 0x30, 0),
+                                         Injected::key(0x42, 0x30, kKeyEventKeyUp),
+                                         Injected::key(kA, kScanA, kKeyEventKeyUp)}));
+        const auto t = localInjector.times();
+        ASSERT_EQ(t.size(), 4u);
+        EXPECT_GE(t[2] - t[0], kStopAt);
+        EXPECT_LE(t[3] - t[0], kStopAt + kMostAfterStop);
+    }
+}
+
+// The stop of one press belongs to it alone: once cleared, the next playback
+// waits its delays out again.
+TEST_F(MacroPlayerTest, AClearedStopDoesNotCutTheNextPlayback) {
+    clock.at(5ms, [&] { stopRequest = 1; });
+    play(makeMacro({{kA, 1, 10}, {kA, 2, 10}}));
+    ASSERT_EQ(injector.events().size(), 2u);
+    stopRequest = 0;
+    const auto before = clock.elapsed();
+    play(makeMacro({{kA, 1, 10}, {kA, 2, 10}}));
+    EXPECT_EQ(injector.events().size(), 4u);
+    EXPECT_EQ(clock.elapsed() - before, 20ms);
 }
 
 TEST_F(MacroPlayerTest, EventsBecomeTheInjectionsOfTheirTable) {

@@ -174,6 +174,35 @@ TEST(EventLines, SelectionFollowsRecordingOrTheEditorsLine) {
     EXPECT_EQ(edited.selections, (std::vector<int>{3, 3, 3}));
 }
 
+// A key without a name shows what it types on the keyboard layout, as the
+// list's owner tells; named keys keep their names, and a code the layout has
+// no key for stays unavailable.
+TEST(EventLines, KeysWithoutANameShowWhatTheLayoutTypesOnThem) {
+    class LayoutSink final : public RecordingSink {
+    public:
+        QString typedText(uint8_t code) const override {
+            asked.push_back(code);
+            return code == 226   ? QStringLiteral("<")
+                   : code == 223 ? QStringLiteral(")")
+                                 : QString();
+        }
+        mutable std::vector<int> asked;
+    };
+    const MacroSlot m = macroOf({{226, 1, 10}, {223, 2, 10}, {186, 1, 10}, {200, 1, 10}});
+    for (const bool english : {true, false}) {
+        LayoutSink list;
+        EventLineCounters counters;
+        for (int k = 0; k < m.eventCount; ++k)
+            addEventLines(list, counters, m, k, english, {});
+        EXPECT_EQ(list.lines,
+                  QStringList({"[↓]<", "    10ms", "[↑])", "    10ms", "[↓];:", "    10ms",
+                               english ? "[↓]Not Available" : "[↓]不可录制"}));
+        EXPECT_EQ(list.asked, (std::vector<int>{226, 223, 200})); // not for named keys
+    }
+    EXPECT_EQ(keyName(226, true, QStringLiteral("<")), QStringLiteral("<"));
+    EXPECT_EQ(keyName(65, true, QStringLiteral("q")), QStringLiteral("A"));
+}
+
 TEST(EventLines, EventsOutsideTheRecordAppendNothing) {
     const MacroSlot m{};
     RecordingSink list;

@@ -75,7 +75,7 @@ const LayoutCase kLayouts[] = {
      {KEY_A},
      {KEY_SEMICOLON},
      {KEY_Y},
-     {KEY_LEFTSHIFT, KEY_1},
+     {KEY_1}, // the '1' key, which types & here
      {KEY_LEFTCTRL, KEY_Q},
      {KEY_LEFTCTRL, KEY_C},
      {KEY_LEFTCTRL, KEY_V},

@@ -192,7 +192,7 @@ TEST(UinputInjector, AStoppedMacroLeavesNoKeyDownReleasingTheLastPressedFirst) {
     macro.delays[4] = 60000;
 
     test::FakeClock clock;
-    Relaxed<int32_t> stopRequest;
+    StopRequest stopRequest;
     std::array<uint8_t, KEY_MAX / 8 + 1> heldDuringWait{};
     clock.setHook([&](int sleep) {
         if (sleep == 4) {

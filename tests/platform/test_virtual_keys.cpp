@@ -1,5 +1,6 @@
-// The table of virtual-key meanings: which keys follow the keyboard layout and
-// which stay one physical key, and the lookups back from what a recorder sees.
+// The table of virtual-key meanings: which keys follow the keyboard layout,
+// which the layout places and which stay one physical key, and the lookups
+// back from what a recorder sees.
 
 #include "platform/input/VirtualKeys.h"
 
@@ -20,14 +21,16 @@ TEST(VirtualKeys, MeaningOfEachKind) {
         {'A', KeyMeaningKind::Symbol, 'a', KEY_A},
         {'Z', KeyMeaningKind::Symbol, 'z', KEY_Z},
         {'Q', KeyMeaningKind::Symbol, 'q', KEY_Q},
-        {'0', KeyMeaningKind::Symbol, '0', KEY_0},
-        {'1', KeyMeaningKind::Symbol, '1', KEY_1},
-        {188, KeyMeaningKind::Symbol, ',', KEY_COMMA},
-        {189, KeyMeaningKind::Symbol, '-', KEY_MINUS},
-        {190, KeyMeaningKind::Symbol, '.', KEY_DOT},
-        {186, KeyMeaningKind::FixedKey, 0, KEY_SEMICOLON},
-        {187, KeyMeaningKind::FixedKey, 0, KEY_EQUAL},
-        {226, KeyMeaningKind::FixedKey, 0, KEY_102ND},
+        // The digits are the keys of the digit row, whatever the layout types there.
+        {'0', KeyMeaningKind::FixedKey, 0, KEY_0},
+        {'1', KeyMeaningKind::FixedKey, 0, KEY_1},
+        {188, KeyMeaningKind::Placed, ',', KEY_COMMA},
+        {189, KeyMeaningKind::Placed, '-', KEY_MINUS},
+        {190, KeyMeaningKind::Placed, '.', KEY_DOT},
+        {186, KeyMeaningKind::Placed, 0, KEY_SEMICOLON},
+        {187, KeyMeaningKind::Placed, 0, KEY_EQUAL},
+        {226, KeyMeaningKind::Placed, 0, KEY_102ND},
+        {223, KeyMeaningKind::Placed, 0, 0},
         {13, KeyMeaningKind::FixedKey, 0, KEY_ENTER},
         {32, KeyMeaningKind::FixedKey, 0, KEY_SPACE},
         {37, KeyMeaningKind::FixedKey, 0, KEY_LEFT},
@@ -63,13 +66,13 @@ TEST(VirtualKeys, EverySymbolKeyRoundTripsThroughItsKeysym) {
         EXPECT_EQ(virtualKeyFromLinuxKey(m.linuxKey), 0) << v;
         EXPECT_EQ(virtualKeyAtUsPosition(m.linuxKey), v);
     }
-    EXPECT_EQ(symbols, 26 + 10 + 3);
+    EXPECT_EQ(symbols, 26);
 }
 
 TEST(VirtualKeys, KeysymLookups) {
     EXPECT_EQ(virtualKeyFromKeysym('A'), 'A');
     EXPECT_EQ(virtualKeyFromKeysym('a'), 'A');
-    EXPECT_EQ(virtualKeyFromKeysym('7'), '7');
+    EXPECT_EQ(virtualKeyFromKeysym('7'), 0); // digits are keys of the digit row
     EXPECT_EQ(virtualKeyFromKeysym('&'), 0);
     EXPECT_EQ(virtualKeyFromKeysym(';'), 0);
     EXPECT_EQ(virtualKeyFromKeysym(0xE9), 0);   // eacute
@@ -88,8 +91,8 @@ TEST(VirtualKeys, LinuxKeyLookups) {
         {KEY_ENTER, 13, 13},       {KEY_KPENTER, 13, 13},      {KEY_F5, 116, 116},
         {KEY_F24, 135, 135},       {KEY_UP, 38, 38},           {KEY_KP5, 101, 101},
         {KEY_KPDOT, 110, 110},     {KEY_DELETE, 46, 46},       {KEY_LEFTMETA, 91, 91},
-        {KEY_SEMICOLON, 186, 186}, {KEY_102ND, 226, 226},      {KEY_Q, 0, 'Q'},
-        {KEY_1, 0, '1'},           {KEY_COMMA, 0, 188},        {0, 0, 0},
+        {KEY_SEMICOLON, 0, 186},   {KEY_102ND, 0, 226},        {KEY_Q, 0, 'Q'},
+        {KEY_1, '1', '1'},         {KEY_COMMA, 0, 188},        {0, 0, 0},
         {KEY_SELECT, 0, 0}, // beyond the X keycode range: no recorder sees it
     };
     for (const Case& c : cases) {

@@ -21,12 +21,13 @@ const char* __tsan_default_options() {
 }
 
 // Allocations that system libraries keep for the life of the process: caches
-// of fontconfig, connections of D-Bus and X. They are not ours to free.
+// of fontconfig, connections of D-Bus, X and Wayland. They are not ours to free.
 const char* __lsan_default_suppressions() {
     return "leak:libfontconfig.so\n"
            "leak:libdbus-1.so\n"
            "leak:libxcb\n"
            "leak:libX11.so\n"
+           "leak:libwayland-client.so\n"
            "leak:libxkbcommon\n"
            "leak:libglib-2.0.so\n";
 }

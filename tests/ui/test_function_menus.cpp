@@ -154,6 +154,50 @@ TEST_F(FunctionMenus, OpensUnderTheClickedLabel) {
     EXPECT_EQ(menu()->size(), QSize(kTopW, 10 * kTopH + 1));
 }
 
+TEST_F(FunctionMenus, ArePopupsOfTheMainWindowAndOfTheMenu) {
+    open(26);
+    ASSERT_NE(menu(), nullptr);
+    CSubMenuDlg* s = pointAtCategory(8);
+    ASSERT_NE(s, nullptr);
+    struct Case {
+        QWidget* popup;
+        QWidget* opener;
+    };
+    for (Case c : {Case{menu(), &window}, Case{s, menu()}}) {
+        EXPECT_EQ(c.popup->windowType(), Qt::Popup);
+        EXPECT_EQ(c.popup->parentWidget(), c.opener);
+        EXPECT_FALSE(c.popup->windowFlags() & Qt::X11BypassWindowManagerHint);
+        EXPECT_FALSE(c.popup->windowFlags() & Qt::WindowDoesNotAcceptFocus);
+    }
+}
+
+TEST_F(FunctionMenus, TheSubMenuPassesPointerEventsOverTheMenuToIt) {
+    open(26);
+    CSubMenuDlg* s = pointAtCategory(7);
+    ASSERT_NE(s, nullptr);
+    // The open sub menu receives the pointer over the top-level menu: item 8 there.
+    const QPoint item8 = s->mapFromGlobal(menu()->mapToGlobal(bandCentre(8, kTopW, kTopH)));
+    send(s, QEvent::MouseMove, item8, Qt::NoButton);
+    ASSERT_NE(sub(), nullptr);
+    EXPECT_EQ(sub()->category(), 8);
+    const QPoint item3 = sub()->mapFromGlobal(menu()->mapToGlobal(bandCentre(3, kTopW, kTopH)));
+    clickAt(sub(), item3);
+    EXPECT_EQ(state.profile.keyFunc[1], 3);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(menu(), nullptr);
+}
+
+TEST_F(FunctionMenus, APressOutsideTheMenusClosesThemAndChoosesNothing) {
+    open(26);
+    CSubMenuDlg* s = pointAtCategory(7);
+    ASSERT_NE(s, nullptr);
+    const QPoint outside = s->mapFromGlobal(window.mapToGlobal(QPoint(290, 5)));
+    clickAt(s, outside);
+    EXPECT_EQ(state.profile.keyFunc[1], 2);
+    EXPECT_EQ(sub(), nullptr);
+    EXPECT_EQ(menu(), nullptr);
+}
+
 TEST_F(FunctionMenus, TopLevelFunctionsAssignTheirNumberAndClose) {
     for (int item = 1; item <= 6; ++item) {
         state.profile.keyFunc[1] = 2;
@@ -361,6 +405,15 @@ TEST_F(FunctionMenus, WarningResultsByAreaAndKey) {
         QTimer::singleShot(0, &warning, [&] { c.act(&warning); });
         EXPECT_EQ(warning.exec(), c.result);
     }
+}
+
+TEST_F(FunctionMenus, WarningIsADialogOfTheWindowCentredOverIt) {
+    state.menus.popupPos = QPoint(5, 5); // where the menu would open: not the warning
+    WarningDlg warning(state, &window);
+    EXPECT_EQ(warning.parentWidget(), &window);
+    EXPECT_EQ(warning.windowType(), Qt::Dialog);
+    const QRect over(warning.pos(), warning.size());
+    EXPECT_EQ(over.center(), window.geometry().center());
 }
 
 TEST_F(FunctionMenus, WarningShapeCutsOutLightMaskPixels) {

@@ -177,11 +177,14 @@ TEST_F(MainWindowX11, WindowIsShapedAndTitledInItsLanguage) {
 
 TEST_F(MainWindowX11, ScaledScreenScalesTheWholeWindowEvenly) {
     ASSERT_NO_FATAL_FAILURE(start(true, "2"));
-    const QString geometry = xdotool({"getwindowgeometry", "--shell", window});
-    EXPECT_TRUE(geometry.contains("WIDTH=1600")) << geometry.toStdString();
-    EXPECT_TRUE(geometry.contains("HEIGHT=1284")) << geometry.toStdString();
     const QImage mask(box->folder() + "/skins/main_mask.jpg");
     ASSERT_FALSE(mask.isNull());
+    // The window is as large as its skin, twice over.
+    const QString geometry = xdotool({"getwindowgeometry", "--shell", window});
+    EXPECT_TRUE(geometry.contains(QStringLiteral("WIDTH=%1").arg(2 * mask.width())))
+        << geometry.toStdString();
+    EXPECT_TRUE(geometry.contains(QStringLiteral("HEIGHT=%1").arg(2 * mask.height())))
+        << geometry.toStdString();
     const QStringList f = shape();
     ASSERT_EQ(f.size(), 7);
     EXPECT_GT(f[1].toInt(), 1);

@@ -1,7 +1,11 @@
 // The window outline from the mask picture.
 #include "ui/WindowShape.h"
 
+#include "tests/ui/WidgetApp.h"
+
+#include <QPainter>
 #include <QTemporaryDir>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -109,6 +113,36 @@ TEST(WindowShape, ReadsAJpegMask) {
     EXPECT_TRUE(shape.window.contains(QPoint(30, 20)));
     EXPECT_FALSE(shape.window.contains(QPoint(2, 2)));
     EXPECT_GT(shape.window.rectCount(), 0);
+}
+
+TEST(WindowShape, ATranslucentWindowPaintsOnlyInsideItsOutline) {
+    test::widgetApp();
+    const QRegion outline = QRegion(2, 2, 6, 4).united(QRect(0, 0, 1, 1));
+    struct Case {
+        bool translucent;
+        QRegion shape;
+        QPoint at;
+        QRgb expected;
+    };
+    const QRgb painted = qRgb(0, 0, 255);
+    const QRgb before = qRgb(255, 0, 0);
+    for (Case c :
+         {Case{true, outline, {3, 3}, painted}, Case{true, outline, {0, 0}, painted},
+          Case{true, outline, {9, 9}, qRgba(0, 0, 0, 0)}, Case{true, QRegion(), {9, 9}, painted},
+          // Where the window system cuts the window, painting is left alone.
+          Case{false, outline, {9, 9}, painted}}) {
+        QWidget window;
+        window.resize(10, 10);
+        window.setAttribute(Qt::WA_TranslucentBackground, c.translucent);
+        QImage frame(10, 10, QImage::Format_ARGB32_Premultiplied);
+        frame.fill(before);
+        {
+            QPainter p(&frame);
+            paintThroughShape(p, window, c.shape);
+            p.fillRect(frame.rect(), painted);
+        }
+        EXPECT_EQ(frame.pixel(c.at), c.expected) << c.translucent << " " << c.at.x();
+    }
 }
 
 } // namespace
