@@ -332,6 +332,10 @@ void CVUX_GMouseDlg::openWebPage(const QUrl& url) {
 }
 
 void CVUX_GMouseDlg::showMessage(const QString& text) {
+    // Once closed the program is ending: a box would only flash and vanish
+    // (another missing layout file of the same start-up, for one).
+    if (closed_)
+        return;
     showProgramMessage(this, text);
 }
 

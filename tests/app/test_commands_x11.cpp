@@ -6,6 +6,7 @@
 #include "tests/support/ProcessLines.h"
 #include "tests/support/ProgramSandbox.h"
 #include "tests/support/VirtualMouseProcess.h"
+#include "tests/support/X11Desktop.h"
 #include "ui/SkinLayout.h"
 
 #include <QFileInfo>
@@ -76,7 +77,7 @@ TEST_F(CommandsX11, ProfileTwoFromTheShellShowsInTheRunningWindowAndReachesTheMo
         waitFor([&] { return mouse.features().contains(featureLine("07 12 06")); }, kDeadlineMs));
     const QString window = test::findWindow(kTitle);
     ASSERT_FALSE(window.isEmpty());
-    runCommand("xdotool", {"mousemove", "--sync", "0", "0"});
+    test::xdotool({"mousemove", "--sync", "0", "0"});
 
     SkinLayout layout;
     SkinReport report;
@@ -87,7 +88,7 @@ TEST_F(CommandsX11, ProfileTwoFromTheShellShowsInTheRunningWindowAndReachesTheMo
     const QString shotPath = box.folder() + "/shot.png";
     // Whether the tab of profile n looks pressed in the window.
     const auto tabPressed = [&](int n) {
-        runCommand("import", {"-window", window, shotPath});
+        EXPECT_TRUE(runCommand("import", {"-window", window, shotPath}).ok());
         const QImage shot = QImage(shotPath).convertToFormat(QImage::Format_RGB32);
         const QRect tab = layout.mainRects[static_cast<std::size_t>(n + 3)].toQRect();
         return !shot.isNull() && shot.rect().contains(tab) &&
@@ -111,8 +112,7 @@ TEST_F(CommandsX11, ProfileTwoFromTheShellShowsInTheRunningWindowAndReachesTheMo
     EXPECT_TRUE(waitFor([&] { return tabPressed(2); }, kDeadlineMs)) << "the tab stays";
     EXPECT_FALSE(tabPressed(1));
     EXPECT_EQ(program.state(), QProcess::Running);
-    EXPECT_EQ(runCommand("xdotool", {"search", "--onlyvisible", "--name", "^VUX_GMouse$"}), "")
-        << "a window opened for the command";
+    EXPECT_FALSE(test::windowShown("VUX_GMouse")) << "a window opened for the command";
 }
 
 // A login autostart: the window starts in the tray, and a later start shows it.
@@ -128,10 +128,7 @@ TEST_F(CommandsX11, StartHiddenStartsInTheTray) {
     ASSERT_TRUE(trayLines.waitFor("docked", kDeadlineMs)) << "no tray icon";
     ASSERT_TRUE(
         waitFor([&] { return mouse.features().contains(featureLine("07 12 06")); }, kDeadlineMs));
-    const auto shown = [] {
-        return !runCommand("xdotool", {"search", "--onlyvisible", "--name", "^" + kTitle + "$"})
-                    .isEmpty();
-    };
+    const auto shown = [] { return test::windowShown(kTitle); };
     EXPECT_FALSE(shown()) << "the window shows";
     QProcess& second = box.start({}, programEnvironment());
     ASSERT_TRUE(second.waitForFinished(kDeadlineMs));
@@ -167,17 +164,14 @@ TEST_F(CommandsX11, ASilentRunningCopyIsToldAndTheStartFails) {
     QProcess start;
     start.setProcessEnvironment(programEnvironment());
     start.start(box.programPath(), {});
-    const QString message = runCommand(
-        "xdotool", {"search", "--sync", "--onlyvisible", "--name", "^VUX_GMouse$"}, kDeadlineMs);
+    const QString message = test::findWindow("VUX_GMouse", kDeadlineMs);
     ASSERT_FALSE(message.isEmpty()) << "no message box";
-    runCommand("xdotool", {"key", "--window", message.section('\n', 0, 0), "Return"});
+    test::xdotool({"key", "--window", message, "Return"});
     ASSERT_TRUE(start.waitForFinished(kDeadlineMs));
     EXPECT_EQ(start.exitCode(), 1);
     const QString told = QString::fromUtf8(start.readAllStandardError());
     EXPECT_TRUE(told.contains("does not respond") && told.contains(pid)) << told.toStdString();
-    EXPECT_TRUE(
-        runCommand("xdotool", {"search", "--onlyvisible", "--name", "^" + kTitle + "$"}).isEmpty())
-        << "a second window runs";
+    EXPECT_FALSE(test::windowShown(kTitle)) << "a second window runs";
     ::close(silent);
 }
 

@@ -3,12 +3,8 @@
 // by SIGTERM, switched between languages, and moving profiles through files.
 // The virtual mouse shows what reaches the mouse.
 #include "platform/ini/IniFile.h"
-#include "tests/support/CoreApp.h"
-#include "tests/support/ProcessLines.h"
-#include "tests/support/ProgramSandbox.h"
-#include "ui/SkinLayout.h"
+#include "tests/support/ProgramX11Test.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
 
@@ -23,20 +19,13 @@
 namespace vux {
 namespace {
 
+using test::findWindow;
 using test::ProcessLines;
-using test::ProgramSandbox;
+using test::windowShown;
 
 const QString kEnglishTitle = QStringLiteral("TESK GAMING MOUSE");
 const QString kChineseTitle = QStringLiteral("Vand Rox宏编程游戏鼠标驱动");
-
-using test::runCommand;
-
-// The first visible window whose title is exactly title, waiting up to timeoutMs.
-QString visibleWindow(const QString& title, int timeoutMs = 30000) {
-    return runCommand("xdotool", {"search", "--sync", "--onlyvisible", "--name", "^" + title + "$"},
-                      timeoutMs)
-        .section('\n', 0, 0);
-}
+constexpr int kDeadlineMs = 30000;
 
 const char* const kProfile1 =
     "K1=1\r\nK2=2\r\nK3=3\r\nK4=5\r\nK5=4\r\nK6=11\r\nK7=12\r\nK8=13\r\n"
@@ -55,34 +44,15 @@ const QStringList kProfileKeys{
     "DPI_SET2",    "DPI_SET3",   "DPI_SET4",     "DPI_SET_EN1", "DPI_SET_EN2", "DPI_SET_EN3",
     "DPI_SET_EN4", "LED_STATUS", "DPI_SPEED",    "WHEEL_SPEED", "FIRE_TIME"};
 
-class LifecycleX11 : public ::testing::Test {
+class LifecycleX11 : public test::ProgramX11Test {
 protected:
-    vux::test::CoreApp qt;
-    std::unique_ptr<ProgramSandbox> box;
-    std::vector<std::unique_ptr<QProcess>> helpers;
-    QProcess* mouseProcess = nullptr;
-    std::unique_ptr<ProcessLines> mouse;
     std::unique_ptr<ProcessLines> tray;
-    QProcess* program = nullptr;
-    QString window;
     SkinLayout rows;
 
     void SetUp() override {
-        ASSERT_FALSE(qEnvironmentVariable("DISPLAY").isEmpty()) << "run under xvfb-run";
-        box = std::make_unique<ProgramSandbox>(QStringLiteral(VUX_PROGRAM_PATH));
-        box->copyDeliveredData();
+        ASSERT_NO_FATAL_FAILURE(makeSandbox());
         writeConfig(1);
-        mouseProcess = &helper(QStringLiteral(VUX_VIRTUAL_MOUSE_PATH));
-        mouse = std::make_unique<ProcessLines>(*mouseProcess);
-        ASSERT_TRUE(mouse->waitFor("ready", 20000));
-    }
-
-    void TearDown() override {
-        for (auto& p : helpers) {
-            p->closeWriteChannel();
-            p->kill();
-            p->waitForFinished(5000);
-        }
+        ASSERT_NO_FATAL_FAILURE(startMouse());
     }
 
     void writeConfig(int verSel) {
@@ -91,87 +61,81 @@ protected:
                                          kProfile1 + "[Config3]\r\n" + kProfile3);
     }
 
-    QProcess& helper(const QString& path) {
-        auto p = std::make_unique<QProcess>();
-        p->setProcessEnvironment(box->environment());
-        p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        p->start(path, {});
-        EXPECT_TRUE(p->waitForStarted(20000));
-        helpers.push_back(std::move(p));
-        return *helpers.back();
-    }
+    void startTrayHost() { tray = startReadyHelper(QStringLiteral(VUX_X_TRAY_HOST_PATH)); }
 
-    void startTrayHost() {
-        tray = std::make_unique<ProcessLines>(helper(QStringLiteral(VUX_X_TRAY_HOST_PATH)));
-        ASSERT_TRUE(tray->waitFor("ready", 20000));
-    }
-
-    QProcessEnvironment programEnvironment() const {
-        QProcessEnvironment env = box->environment();
-        env.insert("QT_QPA_PLATFORM", "xcb");
+    QProcessEnvironment lifecycleEnvironment() const {
+        QProcessEnvironment env = programEnvironment();
         // The XEmbed tray of the test, not a StatusNotifier host of the session.
         env.remove("DBUS_SESSION_BUS_ADDRESS");
         env.insert("ASAN_OPTIONS", "detect_leaks=0:abort_on_error=0:strict_string_checks=0");
-        env.insert("VUX_INPUT_BACKEND", "xtest");
         return env;
     }
 
-    void startProgram(bool english) {
-        const std::size_t before = mouse->mark();
-        program = &box->start({}, programEnvironment());
-        ASSERT_TRUE(program->waitForStarted(20000));
-        // Start-up applies profile 1; the fire-time report is its last.
-        ASSERT_TRUE(mouse->waitFor("feature 07 12", 60000));
-        (void)before;
-        window = visibleWindow(english ? kEnglishTitle : kChineseTitle);
-        ASSERT_FALSE(window.isEmpty()) << "no visible program window";
+    void startInLanguage(bool english) {
+        ASSERT_NO_FATAL_FAILURE(
+            startProgramWindow(english ? kEnglishTitle : kChineseTitle, lifecycleEnvironment()));
         SkinReport report;
         loadSkinMain(rows, box->folder() + "/skins", english, report);
     }
 
-    void clickRow(int row) {
-        const SkinRect& r = rows.mainRects[static_cast<std::size_t>(row)];
-        ASSERT_GT(r.width, 0) << "the skin has no row " << row;
-        const QString x = QString::number(r.x + r.width / 2);
-        const QString y = QString::number(r.y + r.height / 2);
-        runCommand("xdotool", {"mousemove", "--sync", "--window", window, x, y});
-        // A second small move, so the window sees the pointer over the row.
-        runCommand("xdotool",
-                   {"mousemove", "--window", window, QString::number(r.x + r.width / 2 + 1), y});
-        runCommand("xdotool", {"click", "1"});
-    }
+    using ProgramX11Test::clickRow;
+    void clickRow(int row) { clickRow(rows.mainRects[static_cast<std::size_t>(row)]); }
 
-    bool windowShown() {
-        return !runCommand("xdotool",
-                           {"search", "--onlyvisible", "--name", "^" + kEnglishTitle + "$"})
-                    .isEmpty();
-    }
-
-    // Types a path into the file name field of the file dialog titled title
-    // and accepts it. A Return may first only close the field's completion list.
-    void chooseFile(const QString& title, const QString& path) {
-        const QString dialog = visibleWindow(title);
+    // Puts a path into the file name field of the file dialog titled title
+    // and accepts it. The path is pasted, not typed: a completion list that
+    // opens while keys arrive takes some of them. A Return may first only
+    // close that list. When a message titled told follows, it is waited for.
+    void chooseFile(const QString& title, const QString& path, const QString& told = {}) {
+        const QString dialog = findWindow(title);
         ASSERT_FALSE(dialog.isEmpty()) << "no file dialog " << title.toStdString();
-        runCommand("xdotool", {"windowfocus", "--sync", dialog});
-        runCommand("xdotool", {"type", "--delay", "5", path});
+        const auto clipboard = startReadyHelper(QStringLiteral(VUX_X_CLIPBOARD_PATH), {path});
+        test::xdotool({"windowfocus", "--sync", dialog});
+        test::key({"ctrl+a", "ctrl+v"});
         bool gone = false;
-        for (int i = 0; i < 3 && !gone; ++i) {
-            runCommand("xdotool", {"key", "Return"});
-            gone = test::waitFor([&] { return !windowShownNamed(title); }, 5000);
+        for (int i = 0; i < 2 && !gone; ++i) {
+            test::key({"Return"});
+            gone = test::waitUntilNoWindow(title, 5000);
         }
         ASSERT_TRUE(gone) << "the file dialog stays";
+        // Clicks go to the window only once nothing of the dialog is left (its
+        // completion list would take the next click to close itself).
+        ASSERT_TRUE(test::waitFor(
+            [&] {
+                QStringList others = programWindowIds();
+                others.removeAll(window);
+                const qsizetype toldShown =
+                    told.isEmpty()
+                        ? 0
+                        : others.removeIf([&](const QString& id) { return titleOf(id) == told; });
+                return others.isEmpty() && toldShown == (told.isEmpty() ? 0 : 1);
+            },
+            kDeadlineMs))
+            << "windows shown: " << programWindows().toStdString();
     }
-    bool windowShownNamed(const QString& title) {
-        return !runCommand("xdotool", {"search", "--onlyvisible", "--name", "^" + title + "$"})
-                    .isEmpty();
+
+    // A window's title; empty for one that has gone meanwhile.
+    static QString titleOf(const QString& id) {
+        return test::runCommand("xdotool", {"getwindowname", id}).out;
     }
 
     void expectClosedWithNotice(std::size_t from) {
-        ASSERT_TRUE(mouse->waitFor("feature 07 20 00 00", 30000));
-        ASSERT_TRUE(program->waitForFinished(30000));
+        ASSERT_TRUE(mouseLines->waitFor("feature 07 20 00 00", kDeadlineMs));
+        ASSERT_TRUE(test::waitForExit(*program, kDeadlineMs));
         EXPECT_EQ(program->exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(program->exitCode(), 0);
-        EXPECT_EQ(mouse->count("feature 07 20", from), 1);
+        EXPECT_EQ(mouseLines->count("feature 07 20", from), 1);
+    }
+
+    // The program's visible windows with their titles, to tell what a click met.
+    QStringList programWindowIds() {
+        return test::searchWindows(
+            {"--onlyvisible", "--pid", QString::number(program->processId())});
+    }
+    QString programWindows() {
+        QString out;
+        for (const QString& id : programWindowIds())
+            out += id + " \"" + titleOf(id) + "\" ";
+        return out;
     }
 
     QStringList section(const QString& file, const QString& name) {
@@ -193,8 +157,8 @@ TEST_F(LifecycleX11, SigtermRunsTheCloseSequence) {
             QFile::remove(path);
             ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0644), 0);
         }
-        ASSERT_NO_FATAL_FAILURE(startProgram(true));
-        const std::size_t from = mouse->mark();
+        ASSERT_NO_FATAL_FAILURE(startInLanguage(true));
+        const std::size_t from = mouseLines->mark();
         ::kill(static_cast<pid_t>(program->processId()), SIGTERM);
         expectClosedWithNotice(from);
     }
@@ -202,125 +166,118 @@ TEST_F(LifecycleX11, SigtermRunsTheCloseSequence) {
 
 TEST_F(LifecycleX11, HiddenInTheTrayRestoredBySecondStartAndEndedFromTheTrayMenu) {
     ASSERT_NO_FATAL_FAILURE(startTrayHost());
-    ASSERT_NO_FATAL_FAILURE(startProgram(true));
+    ASSERT_NO_FATAL_FAILURE(startInLanguage(true));
     clickRow(13);
-    ASSERT_TRUE(tray->waitFor("docked", 20000)) << "the tray icon was not added";
-    const QString icon = QString::fromStdString(tray->lines().back()).section(' ', 1, 1);
-    ASSERT_TRUE(test::waitFor([&] { return !windowShown(); }, 20000)) << "the window stays";
+    const std::string docked = tray->waitForLine("docked", kDeadlineMs);
+    ASSERT_FALSE(docked.empty()) << "the tray icon was not added";
+    const QString icon = QString::fromStdString(docked).section(' ', 1, 1);
+    ASSERT_TRUE(test::waitUntilNoWindow(kEnglishTitle)) << "the window stays";
 
     // A second start shows the window again; the icon stays.
-    QProcess& second = box->start({}, programEnvironment());
-    ASSERT_TRUE(second.waitForFinished(30000));
+    QProcess& second = box->start({}, lifecycleEnvironment());
+    ASSERT_TRUE(test::waitForExit(second, kDeadlineMs));
     EXPECT_EQ(second.exitCode(), 0);
-    EXPECT_FALSE(visibleWindow(kEnglishTitle).isEmpty()) << "the window was not restored";
+    EXPECT_FALSE(findWindow(kEnglishTitle).isEmpty()) << "the window was not restored";
 
     // Hidden again, then ended from the tray menu's exit item.
     clickRow(13);
-    ASSERT_TRUE(test::waitFor([&] { return !windowShown(); }, 20000));
-    const std::size_t from = mouse->mark();
-    runCommand("xdotool", {"mousemove", "--sync", "--window", icon, "8", "8"});
-    runCommand("xdotool", {"click", "3"});
+    ASSERT_TRUE(test::waitUntilNoWindow(kEnglishTitle)) << "the window stays";
+    const std::size_t from = mouseLines->mark();
+    test::clickAt(icon, QPoint(8, 8), 3);
     // The menu opens at the pointer: the program's one visible window besides
     // its icon. Its second item is the exit item.
-    const QString pid = QString::number(program->processId());
-    ASSERT_TRUE(test::waitFor(
-        [&] {
-            return runCommand("xdotool", {"search", "--onlyvisible", "--pid", pid})
-                       .split('\n')
-                       .size() >= 2;
-        },
-        20000))
-        << "no tray menu; window shown: " << windowShown() << " windows: "
-        << runCommand("xdotool", {"search", "--onlyvisible", "--pid", pid}).toStdString();
-    runCommand("xdotool", {"key", "Down", "Down", "Return"});
+    const QStringList byPid{"--onlyvisible", "--pid", QString::number(program->processId())};
+    ASSERT_TRUE(test::waitFor([&] { return test::searchWindows(byPid).size() >= 2; }, kDeadlineMs))
+        << "no tray menu; window shown: " << windowShown(kEnglishTitle)
+        << " windows: " << test::searchWindows(byPid).join(' ').toStdString();
+    test::key({"Down", "Down", "Return"});
     expectClosedWithNotice(from);
-    EXPECT_TRUE(tray->waitFor("undocked", 20000)) << "the tray icon stays";
+    EXPECT_TRUE(tray->waitFor("undocked", kDeadlineMs)) << "the tray icon stays";
 }
 
 TEST_F(LifecycleX11, UnpluggingTheMouseWhileHiddenEndsWithoutTheCloseSequence) {
     ASSERT_NO_FATAL_FAILURE(startTrayHost());
-    ASSERT_NO_FATAL_FAILURE(startProgram(true));
+    ASSERT_NO_FATAL_FAILURE(startInLanguage(true));
     clickRow(13);
-    ASSERT_TRUE(tray->waitFor("docked", 20000));
-    const std::size_t from = mouse->mark();
-    mouseProcess->write("unplug\n");
-    ASSERT_TRUE(tray->waitFor("undocked", 20000)) << "the tray icon stays";
-    ASSERT_TRUE(program->waitForFinished(30000));
+    ASSERT_TRUE(tray->waitFor("docked", kDeadlineMs));
+    const std::size_t from = mouseLines->mark();
+    ASSERT_NO_FATAL_FAILURE(sendMouse("unplug"));
+    ASSERT_TRUE(tray->waitFor("undocked", kDeadlineMs)) << "the tray icon stays";
+    ASSERT_TRUE(test::waitForExit(*program, kDeadlineMs));
     EXPECT_EQ(program->exitCode(), 0);
-    EXPECT_EQ(mouse->count("feature", from), 0) << "nothing is sent to a removed mouse";
+    EXPECT_EQ(mouseLines->count("feature", from), 0) << "nothing is sent to a removed mouse";
 }
 
 TEST_F(LifecycleX11, LanguageSwitchSurvivesARestart) {
-    ASSERT_NO_FATAL_FAILURE(startProgram(true));
+    ASSERT_NO_FATAL_FAILURE(startInLanguage(true));
     clickRow(17);
-    EXPECT_FALSE(visibleWindow(kChineseTitle).isEmpty()) << "the title stays English";
+    EXPECT_FALSE(findWindow(kChineseTitle).isEmpty()) << "the title stays English";
     EXPECT_EQ(ini::readString(box->configPath(), "Init", "VER_SEL", 5), "0");
     ::kill(static_cast<pid_t>(program->processId()), SIGTERM);
-    ASSERT_TRUE(program->waitForFinished(30000));
+    ASSERT_TRUE(test::waitForExit(*program, kDeadlineMs));
 
-    ASSERT_NO_FATAL_FAILURE(startProgram(false));
+    ASSERT_NO_FATAL_FAILURE(startInLanguage(false));
     clickRow(18);
-    EXPECT_FALSE(visibleWindow(kEnglishTitle).isEmpty()) << "the title stays Chinese";
+    EXPECT_FALSE(findWindow(kEnglishTitle).isEmpty()) << "the title stays Chinese";
     EXPECT_EQ(ini::readString(box->configPath(), "Init", "VER_SEL", 5), "1");
 }
 
 TEST_F(LifecycleX11, ExportThenImportRestoresEveryField) {
-    ASSERT_NO_FATAL_FAILURE(startProgram(true));
+    ASSERT_NO_FATAL_FAILURE(startInLanguage(true));
     const QString exported = box->folder() + "/mine.ini";
     clickRow(15);
     ASSERT_NO_FATAL_FAILURE(chooseFile("Save As", box->folder() + "/mine"));
     ASSERT_TRUE(test::waitFor(
-        [&] { return !ini::readString(exported, "Config7", "K1", 5).isEmpty(); }, 20000))
+        [&] { return !ini::readString(exported, "Config7", "K1", 5).isEmpty(); }, kDeadlineMs))
         << "nothing exported (the default extension is .ini)";
     EXPECT_EQ(section(exported, "Config7"), section(box->configPath(), "Config1"));
 
     clickRow(6); // profile 3 in the window
     clickRow(14);
     ASSERT_NO_FATAL_FAILURE(chooseFile("Open", exported));
-    const std::size_t from = mouse->mark();
+    const std::size_t from = mouseLines->mark();
     clickRow(3); // apply: profile 1's values again, fire time 80 / 8 = 0x0a
-    ASSERT_TRUE(mouse->waitFor("feature 07 12 0a", 30000));
-    EXPECT_EQ(mouse->count("feature 07 11 00", from), 1) << "profile 1's wheel switch";
+    ASSERT_TRUE(mouseLines->waitFor("feature 07 12 0a", kDeadlineMs))
+        << "windows shown: " << programWindows().toStdString();
+    EXPECT_EQ(mouseLines->count("feature 07 11 00", from), 1) << "profile 1's wheel switch";
     EXPECT_EQ(section(box->configPath(), "Config6"), section(box->configPath(), "Config1"));
 }
 
 TEST_F(LifecycleX11, ImportOfAFileWithoutAProfileChangesNothing) {
     box->writeFile("other.ini", "[Config1]\r\nK1=2\r\nK2=2\r\n");
-    ASSERT_NO_FATAL_FAILURE(startProgram(true));
+    ASSERT_NO_FATAL_FAILURE(startInLanguage(true));
     clickRow(6); // profile 3
     clickRow(14);
-    ASSERT_NO_FATAL_FAILURE(chooseFile("Open", box->folder() + "/other.ini"));
-    const QString message = visibleWindow("VUX_GMouse");
+    ASSERT_NO_FATAL_FAILURE(chooseFile("Open", box->folder() + "/other.ini", "VUX_GMouse"));
+    const QString message = findWindow("VUX_GMouse");
     ASSERT_FALSE(message.isEmpty()) << "the refused import is not told";
-    runCommand("xdotool", {"key", "--window", message, "Return"});
-    ASSERT_TRUE(test::waitFor([&] { return !windowShownNamed("VUX_GMouse"); }, 20000));
+    test::xdotool({"windowfocus", "--sync", message});
+    test::key({"Return"});
+    ASSERT_TRUE(test::waitUntilNoWindow("VUX_GMouse"));
     clickRow(3);
-    ASSERT_TRUE(mouse->waitFor("feature 07 12 1e", 30000)) << "profile 3 is applied as it was";
+    ASSERT_TRUE(mouseLines->waitFor("feature 07 12 1e", kDeadlineMs))
+        << "profile 3 is applied as it was";
     EXPECT_EQ(section(box->configPath(), "Config6"), section(box->configPath(), "Config3"));
 }
 
 TEST_F(LifecycleX11, ResetSendsTheFactoryReports) {
-    ASSERT_NO_FATAL_FAILURE(startProgram(true));
-    const std::size_t from = mouse->mark();
+    ASSERT_NO_FATAL_FAILURE(startInLanguage(true));
+    const std::size_t from = mouseLines->mark();
     const QByteArray before = box->readFile("config.ini");
     clickRow(16);
     // It asks first; Y answers Yes.
-    const QString question = visibleWindow("VUX_GMouse");
+    const QString question = findWindow("VUX_GMouse");
     ASSERT_FALSE(question.isEmpty()) << "no question before the reset";
-    bool answered = false;
-    for (int i = 0; i < 3 && !answered; ++i) {
-        runCommand("xdotool", {"windowfocus", "--sync", question});
-        runCommand("xdotool", {"key", "y"});
-        answered = test::waitFor([&] { return !windowShownNamed("VUX_GMouse"); }, 5000);
-    }
-    ASSERT_TRUE(answered) << "the question stays";
+    test::xdotool({"windowfocus", "--sync", question});
+    test::key({"y"});
+    ASSERT_TRUE(test::waitUntilNoWindow("VUX_GMouse")) << "the question stays";
     // The factory fire time 50 ms: 50 / 8 = 6.
-    ASSERT_TRUE(mouse->waitFor("feature 07 12 06", 30000));
+    ASSERT_TRUE(mouseLines->waitFor("feature 07 12 06", kDeadlineMs));
     // Buttons 1, 2, 3, 5, 4 by the mouse; 6 and 7 (DPI down, up) handed over; 8 is code 13.
     for (const char* line : {"feature 07 10 01 01", "feature 07 10 02 02", "feature 07 10 03 03",
                              "feature 07 10 05 05", "feature 07 10 04 04", "feature 07 10 06 1f",
                              "feature 07 10 08 1f", "feature 07 10 09 09"})
-        EXPECT_EQ(mouse->count(line, from), 1) << line;
+        EXPECT_EQ(mouseLines->count(line, from), 1) << line;
     EXPECT_EQ(ini::readString(box->configPath(), "Config1", "K6", 5), "18");
     EXPECT_EQ(box->readFile("config.ini.bak"), before) << "the replaced file is kept";
 }

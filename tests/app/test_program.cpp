@@ -23,7 +23,9 @@ protected:
     vux::test::CoreApp qt;
 };
 
-TEST_F(Program, SecondStartRestoresTheFirstAndEndsWithStatusZero) {
+// The window's restore itself is seen under X11 (the lifecycle end-to-end
+// test); here the second start ends at once, and the first keeps running.
+TEST_F(Program, SecondStartEndsWithStatusZeroAndLeavesTheFirstRunning) {
     ProgramSandbox box(programUnderTest());
     box.copyDeliveredData();
     box.writeFile("config.ini", "[Init]\r\nCurConfig=1\r\nVER_SEL=1\r\n");

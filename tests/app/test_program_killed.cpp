@@ -96,6 +96,10 @@ protected:
         QProcess& program = box.start({}, environment());
         return program;
     }
+    // Whether the program has written a DPI level other than the old one.
+    bool levelWritten() const {
+        return !sections(box.readFile("config.ini"))["[Config1]"].contains("DPI_LEVEL=0");
+    }
     // Once the program has applied its profile (within waitMs), button 6
     // acknowledges the map and button 7 (DPI up) is pressed three times.
     void pressWhenApplied(int waitMs) {
@@ -112,11 +116,7 @@ TEST_F(ProgramKilled, EverySectionOfConfigIniHoldsItsOldOrItsNewContent) {
     {
         QProcess& program = startOnOldConfig();
         pressWhenApplied(kDeadlineMs);
-        ASSERT_TRUE(waitFor(
-            [&] {
-                return !sections(box.readFile("config.ini"))["[Config1]"].contains("DPI_LEVEL=0");
-            },
-            kDeadlineMs))
+        ASSERT_TRUE(waitFor([&] { return levelWritten(); }, kDeadlineMs))
             << sections(box.readFile("config.ini"))["[Config1]"].join(' ').toStdString() << "\n"
             << mouseLines->count("feature", 0);
         program.kill();
@@ -126,17 +126,35 @@ TEST_F(ProgramKilled, EverySectionOfConfigIniHoldsItsOldOrItsNewContent) {
     const QStringList applied = sections(box.readFile("config.ini"))["[Config6]"];
     ASSERT_EQ(applied.size(), 23);
 
+    // The kill comes at a random moment after one of the program's steps,
+    // the step waited for, so that every round meets the program where it is
+    // meant to however slowly a loaded machine runs it: after the start, once
+    // the profile is applied and the presses sent, or once a DPI level is
+    // written.
+    enum Step { Started, Pressed, LevelWritten };
     std::mt19937 random(14);
+    std::uniform_int_distribution<int> stepOf(Started, LevelWritten);
     std::uniform_int_distribution<int> killAfterMs(0, 400);
     int sawApplied = 0, sawLevel = 0;
     for (int round = 0; round < kRounds; ++round) {
+        const int step = stepOf(random);
         QDeadlineTimer killAt(killAfterMs(random));
         QProcess& program = startOnOldConfig();
-        pressWhenApplied(static_cast<int>(killAt.remainingTime()));
+        if (step == Started) {
+            pressWhenApplied(static_cast<int>(killAt.remainingTime()));
+        } else {
+            pressWhenApplied(kDeadlineMs);
+            // Presses right after a killed run may be dropped (see the run
+            // without a kill above); the count of rounds that saw a level
+            // written is checked at the end.
+            if (step == LevelWritten)
+                waitFor([&] { return levelWritten(); }, kDeadlineMs);
+            killAt.setRemainingTime(killAfterMs(random));
+        }
         while (!killAt.hasExpired())
             program.waitForFinished(static_cast<int>(killAt.remainingTime()));
         program.kill();
-        ASSERT_TRUE(program.waitForFinished(kDeadlineMs));
+        ASSERT_TRUE(test::waitForExit(program, kDeadlineMs));
 
         const QMap<QString, QStringList> now = sections(box.readFile("config.ini"));
         for (auto it = old.begin(); it != old.end(); ++it) {

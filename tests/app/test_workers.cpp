@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <set>
@@ -112,13 +113,28 @@ TEST(Workers, AHungRealtimeRequestKeepsNoPressWaiting) {
     EXPECT_EQ(realtime.askers(), 1u) << "one worker asks for both";
 }
 
-TEST(Workers, RunWithoutARealtimeService) {
+TEST(Workers, RunAndStopWithoutARealtimeService) {
     AppState state;
-    Workers workers(state);
-    workers.startReader();
-    workers.startExecutor();
-    workers.stopAll();
-    SUCCEED();
+    ASSERT_EQ(state.platform.realtime, nullptr);
+    std::atomic<bool> onDemandRan{false};
+    {
+        Workers workers(state);
+        workers.startReader();
+        workers.startExecutor();
+        workers.startOnDemand([&](std::stop_token) { onDemandRan = true; });
+        // The executor runs: it takes an event (of no button) from the mailbox
+        // and empties it.
+        state.mailbox.eventCode = 0;
+        state.mailbox.eventPending.store(1);
+        state.mailbox.eventPending.notify_all();
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (state.mailbox.eventPending.load() != 0 &&
+               std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        EXPECT_EQ(state.mailbox.eventPending.load(), 0) << "the executor does not run";
+        workers.stopAll();
+    }
+    EXPECT_TRUE(onDemandRan);
 }
 
 } // namespace

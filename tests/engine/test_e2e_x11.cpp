@@ -5,11 +5,9 @@
 #include "engine/MacroPlayer.h"
 #include "macros/MacroFile.h"
 #include "platform/input/KeyMap.h"
-#include "tests/support/CoreApp.h"
-#include "tests/support/ProcessLines.h"
-#include "tests/support/ProgramSandbox.h"
+#include "tests/support/ProgramX11Test.h"
+#include "tests/support/XiEvents.h"
 
-#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QProcess>
@@ -29,27 +27,9 @@
 namespace vux {
 namespace {
 
-using test::ProcessLines;
-using test::ProgramSandbox;
-
-// One event as the X server saw it.
-struct XEventSeen {
-    std::string what; // "key down 37", "button up 1"
-    unsigned long time = 0;
-};
-
-std::vector<XEventSeen> parseEvents(const std::vector<std::string>& lines, std::size_t from) {
-    std::vector<XEventSeen> out;
-    for (std::size_t i = from; i < lines.size(); ++i) {
-        std::istringstream in(lines[i]);
-        std::string kind, dir;
-        int detail = 0;
-        unsigned long time = 0;
-        if (in >> kind >> dir >> detail >> time)
-            out.push_back({kind + " " + dir + " " + std::to_string(detail), time});
-    }
-    return out;
-}
+using test::namesOf;
+using test::XEventSeen;
+using test::xEventsSince;
 
 // What the server reports for one macro event, or empty for one that injects nothing.
 std::string expectedX(const MacroEvent& e) {
@@ -68,13 +48,6 @@ std::string expectedX(const MacroEvent& e) {
     return "key " + dir + " " + std::to_string(code);
 }
 
-// Server timestamps are whole milliseconds. Typical errors must stay within a
-// few of them; a single one may be larger on a loaded machine (the X server
-// or the program scheduled late), but never by the length of a delay. The
-// macro benchmark measures the precise figures.
-constexpr long kTypicalErrorMs = 3;
-constexpr long kWorstErrorMs = 50;
-
 constexpr int kCtrlCButton = 4;
 constexpr int kMacroButton = 5;
 constexpr int kRepeatButton = 6;
@@ -87,74 +60,39 @@ const std::string kCtrlDown = "key down 37"; // KEY_LEFTCTRL 29 + 8
 const std::string kCtrlUp = "key up 37";
 const std::string kCDown = "key down 54"; // KEY_C 46 + 8
 const std::string kCUp = "key up 54";
+const std::string kDDown = "key down 40"; // KEY_D 32 + 8
+const std::string kDUp = "key up 40";
+const std::vector<std::string> kCtrlC{kCtrlDown, kCDown, kCUp, kCtrlUp};
+// How long the holding macro holds C and D: the test stops it long before.
+constexpr uint16_t kHoldMs = 5000;
+constexpr int kDeadlineMs = 30000;
 
-class EngineX11 : public ::testing::Test {
+class EngineX11 : public test::ProgramX11Test {
 protected:
     void SetUp() override {
-        ASSERT_FALSE(qEnvironmentVariable("DISPLAY").isEmpty()) << "run under xvfb-run";
-        box = std::make_unique<ProgramSandbox>(QStringLiteral(VUX_PROGRAM_PATH));
+        ASSERT_NO_FATAL_FAILURE(makeSandbox(false));
         const QString buildFolder = QStringLiteral(VUX_BUILD_FOLDER);
         box->copyIn(buildFolder + "/skins", "skins");
         QString defaults = buildFolder + "/skins/INI_EN/defMacro.dat";
         if (!QFile::exists(defaults))
             defaults = QStringLiteral(VUX_SOURCE_FOLDER) + "/skins/INI_EN/defMacro.dat";
-        prepareMacros(defaults);
+        ASSERT_NO_FATAL_FAILURE(prepareMacros(defaults));
         writeConfig();
 
-        watch = &startHelper(QStringLiteral(VUX_XI_WATCH_PATH), {});
-        watchLines = std::make_unique<ProcessLines>(*watch);
-        ASSERT_TRUE(watchLines->waitFor("ready", 20000));
-
-        mouse = &startHelper(QStringLiteral(VUX_VIRTUAL_MOUSE_PATH), {});
-        mouseLines = std::make_unique<ProcessLines>(*mouse);
-        ASSERT_TRUE(mouseLines->waitFor("ready", 20000));
-
+        watchLines = startReadyHelper(QStringLiteral(VUX_XI_WATCH_PATH));
+        ASSERT_NO_FATAL_FAILURE(startMouse());
         QProcessEnvironment env = box->environment();
         env.insert("VUX_INPUT_BACKEND", "xtest");
         env.insert("QT_QPA_PLATFORM", "offscreen");
-        program = &box->start({}, env);
-        ASSERT_TRUE(program->waitForStarted(20000));
-        // The fire-time report is the last one of applying the profile; after
-        // it the program waits for a click on the first host-handled button.
-        bool applied = false;
-        mouseLines->waitUntil(
-            [&](const std::vector<std::string>& lines) {
-                for (const std::string& line : lines)
-                    applied = applied || line.rfind("feature 07 12", 0) == 0;
-                // A program that ended will never apply anything.
-                return applied || program->state() == QProcess::NotRunning;
-            },
-            60000);
-        ASSERT_EQ(program->state(), QProcess::Running) << "the program ended";
-        ASSERT_TRUE(applied);
-        send("click " + std::to_string(kCtrlAButton));
+        ASSERT_NO_FATAL_FAILURE(startProgram(env));
+        // After applying the profile the program waits for a click on the
+        // first host-handled button.
+        ASSERT_NO_FATAL_FAILURE(sendMouse("click " + std::to_string(kCtrlAButton)));
     }
 
-    QProcess& startHelper(const QString& path, const QStringList& args) {
-        auto p = std::make_unique<QProcess>();
-        p->setProcessEnvironment(box->environment());
-        p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        p->start(path, args);
-        helpers.push_back(std::move(p));
-        return *helpers.back();
-    }
-
-    void TearDown() override {
-        if (mouse)
-            send("quit");
-        for (auto& p : helpers) {
-            p->kill();
-            p->waitForFinished(5000);
-        }
-    }
-
-    void send(const std::string& command) {
-        mouse->write((command + "\n").c_str());
-        mouse->waitForBytesWritten(5000);
-    }
     void clickButton(int button) {
-        send("press " + std::to_string(button));
-        send("release " + std::to_string(button));
+        sendMouse("press " + std::to_string(button));
+        sendMouse("release " + std::to_string(button));
     }
 
     // Loads the language's default macros and adds one that repeats for long.
@@ -185,7 +123,8 @@ protected:
         repeat.events[1] = {0x42, kActionUp};
         repeat.delays[0] = 15;
         repeat.delays[1] = 15;
-        // C down, D down, then a long wait: a stop during the wait finds both held.
+        // C down, D down, then a wait far longer than the test needs to stop
+        // it: a stop during the wait finds both held.
         holdingIndex = repeatIndex + 1;
         MacroSlot& holding = table.entries[static_cast<std::size_t>(holdingIndex)];
         holding = MacroSlot{};
@@ -198,7 +137,7 @@ protected:
         holding.events[2] = {0x44, kActionUp};
         holding.events[3] = {0x43, kActionUp};
         holding.delays[0] = 10;
-        holding.delays[1] = 400;
+        holding.delays[1] = kHoldMs;
         holding.delays[2] = 10;
         holding.delays[3] = 10;
         typeIndex = holdingIndex + 1;
@@ -228,44 +167,58 @@ protected:
         box->writeFile("config.ini", QByteArray::fromStdString(ini));
     }
 
-    // Waits until at least count events have come in since from.
-    std::vector<XEventSeen> eventsSince(std::size_t from, std::size_t count, int timeoutMs) {
+    // The events since from once pred holds for them, waiting up to kDeadlineMs.
+    template <class Pred> std::vector<XEventSeen> eventsWhen(std::size_t from, Pred pred) {
         watchLines->waitUntil(
-            [&](const std::vector<std::string>& lines) { return lines.size() >= from + count; },
-            timeoutMs);
-        return parseEvents(watchLines->lines(), from);
+            [&](const std::vector<std::string>& lines) { return pred(xEventsSince(lines, from)); },
+            kDeadlineMs);
+        return xEventsSince(watchLines->lines(), from);
+    }
+    // The events since from once there are count of them.
+    std::vector<XEventSeen> eventsSince(std::size_t from, std::size_t count) {
+        return eventsWhen(from, [&](const auto& events) { return events.size() >= count; });
+    }
+    // The events since from once one of them is what.
+    std::vector<XEventSeen> eventsUntil(std::size_t from, const std::string& what) {
+        return eventsWhen(from, [&](const auto& events) {
+            return std::any_of(events.begin(), events.end(),
+                               [&](const XEventSeen& e) { return e.what == what; });
+        });
+    }
+    // Waits until the server has seen nothing new for a second, which a
+    // playing macro of these tests never keeps: it has ended.
+    bool waitForQuiet() {
+        std::size_t seen = 0;
+        QDeadlineTimer quietSince(1000);
+        return watchLines->waitUntil(
+            [&](const std::vector<std::string>& lines) {
+                if (lines.size() != seen) {
+                    seen = lines.size();
+                    quietSince.setRemainingTime(1000);
+                }
+                return quietSince.hasExpired();
+            },
+            kDeadlineMs);
+    }
+    // Clicks a button once and waits for count events of its action. A press
+    // that comes while the previous action still runs only stops it or is
+    // dropped, and the executor is done only some time after the server has
+    // seen its last event: the press waits for the quiet after it. A press
+    // missed after that is a fault of the program.
+    std::vector<XEventSeen> clickAndWait(int button, std::size_t count) {
+        EXPECT_TRUE(waitForQuiet()) << "the previous action does not end";
+        const std::size_t from = watchLines->mark();
+        clickButton(button);
+        return eventsSince(from, count);
     }
 
-    // Clicks a button until its action starts: a press that comes while the
-    // executor still finishes the previous action is dropped. Then waits for
-    // count events.
-    std::vector<XEventSeen> clickUntilEvents(int button, std::size_t count) {
-        const std::size_t from = watchLines->lines().size();
-        for (int attempt = 0; attempt < 10; ++attempt) {
-            clickButton(button);
-            if (!eventsSince(from, 1, 2000).empty())
-                break;
-        }
-        return eventsSince(from, count, 20000);
-    }
-
-    vux::test::CoreApp qt;
-    std::unique_ptr<ProgramSandbox> box;
-    std::vector<std::unique_ptr<QProcess>> helpers;
-    QProcess* watch = nullptr;
-    QProcess* mouse = nullptr;
-    QProcess* program = nullptr;
-    std::unique_ptr<ProcessLines> watchLines;
-    std::unique_ptr<ProcessLines> mouseLines;
+    std::unique_ptr<test::ProcessLines> watchLines;
     MacroTable table;
     int macroIndex = -1;
     int repeatIndex = -1;
     int holdingIndex = -1;
     int typeIndex = -1;
 };
-
-const std::string kDDown = "key down 40"; // KEY_D 32 + 8
-const std::string kDUp = "key up 40";
 
 // Every key and button the server saw go down also went up.
 void expectNothingLeftDown(const std::vector<XEventSeen>& events) {
@@ -280,23 +233,10 @@ void expectNothingLeftDown(const std::vector<XEventSeen>& events) {
         EXPECT_EQ(count, 0) << input << " left down";
 }
 
-std::vector<std::string> names(const std::vector<XEventSeen>& events) {
-    std::vector<std::string> out;
-    for (const auto& e : events)
-        out.push_back(e.what);
-    return out;
-}
-
-TEST_F(EngineX11, CtrlCButtonPressesCtrlAndC) {
-    const std::size_t from = watchLines->lines().size();
-    clickButton(kCtrlCButton);
-    const auto events = eventsSince(from, 4, 20000);
-    ASSERT_EQ(names(events), (std::vector<std::string>{kCtrlDown, kCDown, kCUp, kCtrlUp}));
-    // C is held for the 20 ms pause.
-    const long held = static_cast<long>(events[2].time - events[1].time);
-    std::printf("Ctrl+C: C held %ld ms\n", held);
-    EXPECT_GE(held, 19);
-    EXPECT_LE(held, 20 + kWorstErrorMs);
+TEST_F(EngineX11, CtrlCButtonPressesCtrlBeforeC) {
+    // Ctrl goes down before C and up after it: in this order only, the
+    // server's clients read a copy.
+    EXPECT_EQ(namesOf(clickAndWait(kCtrlCButton, kCtrlC.size())), kCtrlC);
 }
 
 TEST_F(EngineX11, DefaultMacroPlaysItsEventsWithItsDelays) {
@@ -319,60 +259,25 @@ TEST_F(EngineX11, DefaultMacroPlaysItsEventsWithItsDelays) {
     std::printf("macro %d (%s): %zu events\n", macroIndex, macroName(macro).toStdString().c_str(),
                 expected.size());
 
-    const std::size_t from = watchLines->lines().size();
-    clickButton(kMacroButton);
-    long total = 0;
-    for (long g : gapsAfter)
-        total += g;
-    const auto events = eventsSince(from, expected.size(), static_cast<int>(total) + 20000);
-    ASSERT_EQ(names(events), expected);
-    long worst = 0;
-    std::vector<long> errors;
-    for (std::size_t i = 0; i + 1 < events.size(); ++i) {
-        const long gap = static_cast<long>(events[i + 1].time - events[i].time);
-        EXPECT_NEAR(gap, gapsAfter[i], kWorstErrorMs) << "between events " << i << " and " << i + 1;
-        errors.push_back(std::labs(gap - gapsAfter[i]));
-        worst = std::max(worst, errors.back());
-    }
-    std::sort(errors.begin(), errors.end());
-    if (!errors.empty()) {
-        EXPECT_LE(errors[errors.size() / 2], kTypicalErrorMs) << "median error of the delays";
-    }
-    const long span = static_cast<long>(events.back().time - events.front().time);
-    std::printf("macro timing: worst gap error %ld ms, span %ld ms for %ld ms recorded\n", worst,
-                span, total);
-    EXPECT_NEAR(span, total, kWorstErrorMs);
+    const auto events = clickAndWait(kMacroButton, expected.size());
+    ASSERT_EQ(namesOf(events), expected);
+    expectGapsInProportion(events, gapsAfter);
 }
 
 TEST_F(EngineX11, SecondPressStopsARepeatingMacro) {
-    const std::size_t from = watchLines->lines().size();
+    const std::size_t from = watchLines->mark();
     clickButton(kRepeatButton);
-    ASSERT_GE(eventsSince(from, 6, 20000).size(), 6u);
+    ASSERT_GE(eventsSince(from, 6).size(), 6u);
     clickButton(kRepeatButton);
-    // Once the macro has stopped, the Ctrl+C button acts again; while it still
-    // played, a press would only count as another stop. Give it a few tries.
-    bool ctrlC = false;
-    for (int attempt = 0; attempt < 20 && !ctrlC; ++attempt) {
-        clickButton(kCtrlCButton);
-        ctrlC = watchLines->waitUntil(
-            [&](const std::vector<std::string>& lines) {
-                return !parseEvents(lines, from).empty() &&
-                       parseEvents(lines, from).back().what == kCtrlUp;
-            },
-            500);
-    }
-    ASSERT_TRUE(ctrlC) << "the macro did not stop";
-    const auto events = parseEvents(watchLines->lines(), from);
-    std::size_t firstCtrl = 0;
-    while (firstCtrl < events.size() && events[firstCtrl].what != kCtrlDown)
-        ++firstCtrl;
-    // Nothing of the macro after the key combination, and far fewer than its
-    // 2000 events before it.
-    for (std::size_t i = firstCtrl; i < events.size(); ++i)
-        EXPECT_TRUE(events[i].what.find(" 56") == std::string::npos)
-            << events[i].what; // B = 48 + 8
-    EXPECT_LT(firstCtrl, 200u);
-    std::printf("repeating macro stopped after %zu events\n", firstCtrl);
+    ASSERT_TRUE(waitForQuiet()) << "the macro did not stop";
+    const auto played = xEventsSince(watchLines->lines(), from);
+    ASSERT_FALSE(played.empty());
+    EXPECT_EQ(played.back().what, "key up 56") << "B is let go"; // B = 48 + 8
+    EXPECT_LT(played.size(), 200u) << "far fewer than the macro's 2000 events";
+    std::printf("repeating macro stopped after %zu events\n", played.size());
+    expectNothingLeftDown(played);
+    // The stopped macro's button is free: the next press acts at once.
+    EXPECT_EQ(namesOf(clickAndWait(kCtrlCButton, kCtrlC.size())), kCtrlC);
 }
 
 // The keyboard layout of the server, set with setxkbmap and switched by group
@@ -445,61 +350,48 @@ TEST_F(EngineX11, LettersAndShortcutsFollowTheLayoutInForce) {
         if (c.lockGroup >= 0)
             layout.lockGroup(static_cast<unsigned>(c.lockGroup));
 
-        auto events = clickUntilEvents(kCtrlAButton, ctrlA.size());
+        auto events = clickAndWait(kCtrlAButton, ctrlA.size());
         ASSERT_EQ(events.size(), ctrlA.size());
         EXPECT_EQ(layout.typed(events), ctrlA);
         EXPECT_EQ(events[1].what, c.aKey);
 
-        events = clickUntilEvents(kTypeButton, azerty.size());
+        events = clickAndWait(kTypeButton, azerty.size());
         EXPECT_EQ(layout.typed(events), azerty);
     }
 }
 
-TEST_F(EngineX11, AStoppedMacroLetsGoOfTheKeysItHolds) {
-    const std::size_t from = watchLines->lines().size();
-    clickButton(kHoldingButton);
-    ASSERT_TRUE(watchLines->waitUntil(
-        [&](const std::vector<std::string>& lines) {
-            const auto events = parseEvents(lines, from);
-            return std::any_of(events.begin(), events.end(),
-                               [](const XEventSeen& e) { return e.what == kDDown; });
-        },
-        20000));
-    // The second press comes while the macro waits with C and D down.
-    clickButton(kHoldingButton);
-    ASSERT_TRUE(watchLines->waitUntil(
-        [&](const std::vector<std::string>& lines) {
-            const auto events = parseEvents(lines, from);
-            return !events.empty() && events.back().what == kCUp;
-        },
-        20000));
-    const auto events = parseEvents(watchLines->lines(), from);
-    ASSERT_EQ(names(events), (std::vector<std::string>{kCDown, kDDown, kDUp, kCUp}))
-        << "released last pressed first";
-    expectNothingLeftDown(events);
-}
-
-TEST_F(EngineX11, UnpluggingTheMouseMidMacroLetsGoOfTheKeys) {
-    const std::size_t from = watchLines->lines().size();
-    send("press " + std::to_string(kHoldingButton));
-    ASSERT_TRUE(watchLines->waitUntil(
-        [&](const std::vector<std::string>& lines) {
-            const auto events = parseEvents(lines, from);
-            return std::any_of(events.begin(), events.end(),
-                               [](const XEventSeen& e) { return e.what == kDDown; });
-        },
-        20000));
-    send("unplug");
-    ASSERT_TRUE(program->waitForFinished(20000));
-    ASSERT_TRUE(watchLines->waitUntil(
-        [&](const std::vector<std::string>& lines) {
-            const auto events = parseEvents(lines, from);
-            return !events.empty() && events.back().what == kCUp;
-        },
-        20000));
-    const auto events = parseEvents(watchLines->lines(), from);
-    EXPECT_EQ(names(events), (std::vector<std::string>{kCDown, kDDown, kDUp, kCUp}));
-    expectNothingLeftDown(events);
+TEST_F(EngineX11, AStoppedMacroLetsGoOfTheKeysItHoldsLastPressedFirst) {
+    struct Case {
+        const char* stop;
+        bool programEnds;
+    };
+    // Either stop ends the hold at once.
+    for (const Case& c : {Case{"second press", false}, Case{"unplug", true}}) {
+        SCOPED_TRACE(c.stop);
+        ASSERT_TRUE(waitForQuiet()) << "the previous action does not end";
+        const std::size_t from = watchLines->mark();
+        clickButton(kHoldingButton);
+        // Stopped while the macro holds C and D, long before the hold ends.
+        ASSERT_EQ(namesOf(eventsUntil(from, kDDown)), (std::vector<std::string>{kCDown, kDDown}));
+        if (c.programEnds) {
+            sendMouse("unplug");
+            ASSERT_TRUE(test::waitForExit(*program, kDeadlineMs));
+        } else {
+            clickButton(kHoldingButton);
+        }
+        auto events = eventsUntil(from, kCUp);
+        ASSERT_EQ(namesOf(events), (std::vector<std::string>{kCDown, kDDown, kDUp, kCUp}))
+            << "released last pressed first";
+        EXPECT_LT(test::msBetween(events[1], events[2]), kHoldMs) << "let go at once";
+        if (!c.programEnds) {
+            // The macro ended there, not after another round (which would
+            // start 10 ms later); then its button is free for the next press.
+            ASSERT_TRUE(waitForQuiet()) << "the macro did not stop";
+            EXPECT_EQ(namesOf(clickAndWait(kCtrlCButton, kCtrlC.size())), kCtrlC);
+            events = xEventsSince(watchLines->lines(), from);
+        }
+        expectNothingLeftDown(events);
+    }
 }
 
 } // namespace

@@ -36,9 +36,14 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace vux {
 namespace {
+
+// How long a check that nothing (more) was started waits: a program the
+// launcher wrongly started reports within it even on a loaded machine.
+constexpr std::chrono::milliseconds kNothingMoreWithin{2000};
 
 class HostActionsTest : public ::testing::Test {
 protected:
@@ -150,33 +155,25 @@ TEST_F(HostActionsTest, StartsTheFirstCalculatorFoundDetachedFromUs) {
     EXPECT_EQ(errno, ECHILD);
 }
 
-TEST_F(HostActionsTest, StartsATerminalInTheUsualOrder) {
-    addStub("xterm");
-    addStub("konsole");
-    SpawnLauncher real = launcher();
-    runHostAction(kFuncTerminal, real);
-    EXPECT_EQ(commandOf(nextReport()), "konsole ");
-    addStub("x-terminal-emulator");
-    runHostAction(kFuncTerminal, real);
-    EXPECT_EQ(commandOf(nextReport()), "x-terminal-emulator ");
-}
-
-TEST_F(HostActionsTest, LockFallsBackWhenLoginctlFails) {
-    addStub("loginctl", 1);
-    addStub("xdg-screensaver");
-    SpawnLauncher real = launcher();
-    runHostAction(kFuncLockSession, real);
-    EXPECT_EQ(commandOf(nextReport()), "loginctl lock-session");
-    EXPECT_EQ(commandOf(nextReport()), "xdg-screensaver lock");
-}
-
-TEST_F(HostActionsTest, LockStopsAtTheFirstWayThatWorks) {
-    addStub("loginctl", 0);
-    addStub("xdg-screensaver");
-    SpawnLauncher real = launcher();
-    runHostAction(kFuncLockSession, real);
-    EXPECT_EQ(commandOf(nextReport()), "loginctl lock-session");
-    EXPECT_EQ(nextReport(std::chrono::milliseconds(300)), "");
+TEST_F(HostActionsTest, LockFallsBackOnlyWhenLoginctlFails) {
+    struct Case {
+        int loginctlStatus;
+        std::vector<std::string> started;
+    };
+    const Case cases[] = {
+        {1, {"loginctl lock-session", "xdg-screensaver lock"}},
+        {0, {"loginctl lock-session"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.loginctlStatus);
+        addStub("loginctl", c.loginctlStatus);
+        addStub("xdg-screensaver");
+        SpawnLauncher real = launcher();
+        runHostAction(kFuncLockSession, real);
+        for (const std::string& command : c.started)
+            EXPECT_EQ(commandOf(nextReport()), command);
+        EXPECT_EQ(nextReport(kNothingMoreWithin), "") << "a way after the one that worked";
+    }
 }
 
 TEST_F(HostActionsTest, OpensTheComputerViewWhereTheFileManagerKnowsIt) {
@@ -195,21 +192,24 @@ TEST_F(HostActionsTest, NothingFoundIsSilent) {
         runHostAction(code, real);
     const LaunchCommand none{"no-such-program", {}};
     EXPECT_FALSE(real.launch(std::span(&none, 1), LaunchFallback::WhenMissing));
-    EXPECT_EQ(nextReport(std::chrono::milliseconds(200)), "");
+    EXPECT_EQ(nextReport(kNothingMoreWithin), "");
 }
 
-TEST_F(HostActionsTest, TerminalsOfTodaysDesktopsComeBeforeXterm) {
+TEST_F(HostActionsTest, TerminalsAreTriedInTheUsualOrder) {
     struct Case {
         std::vector<std::string> present;
         std::string started;
     };
     const Case cases[] = {
+        {{"xterm", "konsole"}, "konsole"},
+        {{"xterm", "konsole", "x-terminal-emulator"}, "x-terminal-emulator"},
         {{"xterm", "x-terminal-emulator", "xdg-terminal-exec"}, "xdg-terminal-exec"},
         {{"xterm", "kgx", "ptyxis"}, "ptyxis"},
         {{"xterm", "foot", "wezterm"}, "wezterm"},
         {{"xterm", "foot"}, "foot"},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.started);
         QDir(dir.path() + "/bin").removeRecursively();
         QDir(dir.path()).mkdir("bin");
         for (const std::string& name : c.present)
@@ -274,7 +274,7 @@ TEST_F(ScreenLockTest, TheSessionsScreenSaverLocksBeforeAnyProgramRuns) {
         if (saver == Saver::None)
             EXPECT_EQ(commandOf(nextReport()), "loginctl lock-session");
         else
-            EXPECT_EQ(nextReport(std::chrono::milliseconds(300)), "");
+            EXPECT_EQ(nextReport(kNothingMoreWithin), "");
     }
 }
 

@@ -152,13 +152,19 @@ TEST_F(IniTest, DirectoryAndFifoReadEmptyWithoutBlocking) {
     EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
 
+// Permission bits do not stop root: as root the reader is nobody.
 TEST_F(IniTest, UnreadableFileReadsEmptyAndIsNotReplaced) {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "permission bits do not stop root";
     putBytes(path(), "[A]\nk=1\n");
     ::chmod(QFile::encodeName(path()).constData(), 0);
-    EXPECT_EQ(readString(path(), "A", "k", 5), "");
-    EXPECT_FALSE(writeString(path(), "A", "k", "2"));
+    std::function<bool()> attempt = [&] {
+        return readString(path(), "A", "k", 5).isEmpty() && !writeString(path(), "A", "k", "2");
+    };
+    if (test::canBecomeOtherUser()) {
+        test::giveToNobody(dir.path());
+        EXPECT_TRUE(test::runAsNobody(attempt)) << "read something or replaced the file";
+    } else {
+        EXPECT_TRUE(attempt()) << "read something or replaced the file";
+    }
     ::chmod(QFile::encodeName(path()).constData(), 0600);
     EXPECT_EQ(fileBytes(path()), "[A]\nk=1\n");
 }

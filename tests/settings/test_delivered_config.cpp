@@ -82,13 +82,43 @@ TEST(DeliveredConfig, EverySectionHoldsEveryKeyInSaveOrder) {
         EXPECT_EQ(keysOf(bytes, section), kProfileKeys) << section.toStdString();
 }
 
+// The values as the file holds them: loading a profile holds each value to
+// its range, so only the raw text shows a value that left it.
 TEST(DeliveredConfig, EveryProfileIsInRangeAndUsable) {
+    struct Range {
+        const char* key;
+        int min;
+        int max;
+    };
+    const Range ranges[] = {
+        {"WHEEL_STATUS", 0, 1}, {"MACRO_MODE2", 0, 0}, {"DPI_LEVEL", 0, 3},   {"DPI_SET1", 0, 4},
+        {"DPI_SET2", 0, 4},     {"DPI_SET3", 0, 4},    {"DPI_SET4", 0, 4},    {"DPI_SET_EN1", 0, 1},
+        {"DPI_SET_EN2", 0, 1},  {"DPI_SET_EN3", 0, 1}, {"DPI_SET_EN4", 0, 1}, {"LED_STATUS", 0, 3},
+        {"DPI_SPEED", 0, 9},    {"WHEEL_SPEED", 0, 9}, {"FIRE_TIME", 0, 300},
+    };
     for (const QString& section : kSections) {
         SCOPED_TRACE(section.toStdString());
-        for (const QString& key : kProfileKeys) {
+        const auto raw = [&](const QString& key) {
             const QString text = ini::readString(kDelivered, section, key, 10);
             EXPECT_EQ(QString::number(ini::wtoi(text)), text) << key.toStdString();
+            return ini::wtoi(text);
+        };
+        for (const Range& r : ranges) {
+            EXPECT_GE(raw(r.key), r.min) << r.key;
+            EXPECT_LE(raw(r.key), r.max) << r.key;
         }
+        bool leftClick = false;
+        for (std::size_t i = 0; i < kButtonCount; ++i) {
+            const int32_t code = raw("K" + QString::number(i + 1));
+            EXPECT_TRUE(isInFunctionTable(code)) << "K" << i + 1;
+            EXPECT_NE(code, 0) << "K" << i + 1;
+            leftClick = leftClick || code == kLeftClickCode;
+        }
+        EXPECT_TRUE(leftClick);
+        EXPECT_EQ(raw("DPI_SET_EN" + QString::number(raw("DPI_LEVEL") + 1)), 1)
+            << "the level in force is enabled";
+
+        // The program reads each of them from its own section.
         AppState state;
         state.shell.isEnglish = section == "CfgReset_EN5" ? 1 : 0;
         if (section.startsWith("Config"))
@@ -97,30 +127,7 @@ TEST(DeliveredConfig, EveryProfileIsInRangeAndUsable) {
             loadProfile(state, kDelivered, 5, true);
         else
             loadProfile(state, kDelivered, section.mid(8).toInt(), true);
-        ASSERT_EQ(state.shell.profileSection.get(), section);
-
-        const ProfileSettings& p = state.profile;
-        bool leftClick = false;
-        for (std::size_t i = 0; i < kButtonCount; ++i) {
-            EXPECT_TRUE(isInFunctionTable(p.keyFunc[i])) << "K" << i + 1;
-            EXPECT_NE(p.keyFunc[i], 0) << "K" << i + 1;
-            leftClick = leftClick || p.keyFunc[i] == kLeftClickCode;
-        }
-        EXPECT_TRUE(leftClick);
-        EXPECT_GE(p.wheelStatus, 0);
-        EXPECT_LE(p.wheelStatus, 1);
-        EXPECT_EQ(p.macroMode, 0);
-        ASSERT_GE(p.dpiLevel, 0);
-        ASSERT_LE(p.dpiLevel, 3);
-        EXPECT_EQ(p.dpiEnabled[static_cast<std::size_t>(p.dpiLevel.load())], 1)
-            << "the level in force is enabled";
-        for (std::size_t j = 0; j < kDpiLevelCount; ++j)
-            EXPECT_LE(p.dpiSet[j], 4);
-        EXPECT_LE(p.ledStatus, 3);
-        EXPECT_LE(p.pointerSpeed, 9);
-        EXPECT_LE(p.wheelSpeed, 9);
-        EXPECT_GE(p.fireTime, 0);
-        EXPECT_LE(p.fireTime, 300);
+        EXPECT_EQ(state.shell.profileSection.get(), section);
     }
 }
 

@@ -16,14 +16,16 @@ class ProcessLines {
 public:
     explicit ProcessLines(QProcess& process) : process_(process) {}
 
-    // Waits until pred holds for the lines read so far, or the timeout passes.
-    template <class Pred> bool waitUntil(Pred pred, int timeoutMs) {
+    // Waits until pred holds for the lines read so far, or the timeout passes,
+    // or the process (or also, when given) has ended.
+    template <class Pred> bool waitUntil(Pred pred, int timeoutMs, const QProcess* also = nullptr) {
         QDeadlineTimer deadline(timeoutMs);
         for (;;) {
             drain();
             if (pred(lines_))
                 return true;
-            if (deadline.hasExpired() || process_.state() == QProcess::NotRunning)
+            if (deadline.hasExpired() || process_.state() == QProcess::NotRunning ||
+                (also != nullptr && also->state() == QProcess::NotRunning))
                 return false;
             // In slices, so that the states of the other processes move on too.
             process_.waitForReadyRead(
@@ -33,18 +35,25 @@ public:
     }
 
     // Waits for a line starting with prefix among those not yet consumed, and
-    // consumes the lines up to it.
-    bool waitFor(const std::string& prefix, int timeoutMs) {
-        return waitUntil(
+    // consumes the lines up to it; false also when also (if given) has ended.
+    bool waitFor(const std::string& prefix, int timeoutMs, const QProcess* also = nullptr) {
+        return !waitForLine(prefix, timeoutMs, also).empty();
+    }
+    // The same, giving the line found (empty when none came).
+    std::string waitForLine(const std::string& prefix, int timeoutMs,
+                            const QProcess* also = nullptr) {
+        std::string found;
+        waitUntil(
             [&](const std::vector<std::string>& lines) {
                 for (; next_ < lines.size(); ++next_)
                     if (lines[next_].rfind(prefix, 0) == 0) {
-                        ++next_;
+                        found = lines[next_++];
                         return true;
                     }
                 return false;
             },
-            timeoutMs);
+            timeoutMs, also);
+        return found;
     }
 
     // Lines from index from on that start with prefix.

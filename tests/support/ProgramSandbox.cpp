@@ -93,43 +93,26 @@ QProcess& ProgramSandbox::start(const QStringList& args, const QProcessEnvironme
     return *processes_.back();
 }
 
-QString runCommand(const QString& program, const QStringList& args, int timeoutMs) {
+CommandResult runCommand(const QString& program, const QStringList& args, int timeoutMs) {
     QProcess p;
     p.start(program, args);
+    CommandResult result;
     if (!p.waitForFinished(timeoutMs)) {
         p.kill();
         p.waitForFinished();
-        return {};
+        result.err = QStringLiteral("did not end within %1 ms").arg(timeoutMs);
+    } else if (p.exitStatus() == QProcess::NormalExit) {
+        result.exitCode = p.exitCode();
     }
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+    result.out = QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+    result.err += QString::fromUtf8(p.readAllStandardError());
+    if (p.error() == QProcess::FailedToStart)
+        result.err += QStringLiteral("cannot start ") + program;
+    return result;
 }
 
-QString findWindow(const QString& name) {
-    return runCommand("xdotool", {"search", "--sync", "--onlyvisible", "--name", "^" + name + "$"},
-                      20000)
-        .section('\n', 0, 0);
-}
-
-QRect windowGeometry(const QString& id) {
-    QRect r;
-    const QString shell = runCommand("xdotool", {"getwindowgeometry", "--shell", id});
-    for (const QString& line : shell.split('\n')) {
-        const int v = line.section('=', 1).toInt();
-        if (line.startsWith("X="))
-            r.moveLeft(v);
-        else if (line.startsWith("Y="))
-            r.moveTop(v);
-        else if (line.startsWith("WIDTH="))
-            r.setWidth(v);
-        else if (line.startsWith("HEIGHT="))
-            r.setHeight(v);
-    }
-    return r;
-}
-
-void pointAt(QPoint p) {
-    runCommand("xdotool", {"mousemove", "--sync", QString::number(p.x()), QString::number(p.y())});
-    runCommand("xdotool", {"mousemove", QString::number(p.x() + 1), QString::number(p.y())});
+bool waitForExit(QProcess& process, int timeoutMs) {
+    return process.state() == QProcess::NotRunning || process.waitForFinished(timeoutMs);
 }
 
 bool waitFor(const std::function<bool()>& pred, int timeoutMs) {

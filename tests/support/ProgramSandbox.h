@@ -3,14 +3,14 @@
 // into a fresh folder (the program finds its data beside itself), with its own
 // runtime folder so it never meets another instance.
 
-#include <QPoint>
 #include <QProcess>
 #include <QProcessEnvironment>
-#include <QRect>
 #include <QString>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 namespace vux::test {
 
@@ -48,18 +48,22 @@ private:
     std::vector<std::unique_ptr<QProcess>> processes_;
 };
 
-// Runs a short command (xdotool, ...) and gives its standard output, trimmed;
-// empty when it did not end within timeoutMs.
-QString runCommand(const QString& program, const QStringList& args, int timeoutMs = 30000);
+// What a short command did: its exit code (-1 when it did not start, crashed
+// or did not end in time and was killed), its standard output, trimmed, and
+// its standard error.
+struct CommandResult {
+    int exitCode = -1;
+    QString out;
+    QString err;
+    bool ok() const { return exitCode == 0; }
+};
 
-// Windows of the X server, through xdotool.
-// The id of the visible window with this exact name, waiting for it.
-QString findWindow(const QString& name);
-// A window's position and size on the screen.
-QRect windowGeometry(const QString& id);
-// Points at a screen position (twice, a pixel apart, so that the window under
-// it sees a motion of its own).
-void pointAt(QPoint p);
+// Runs a short command (xdotool, a probe, ...) and waits up to timeoutMs.
+CommandResult runCommand(const QString& program, const QStringList& args, int timeoutMs = 30000);
+
+// Waits up to timeoutMs for process to end; true also when it had already
+// ended (and been reaped by the event loop) before the call.
+bool waitForExit(QProcess& process, int timeoutMs);
 
 // Waits until pred() holds, processing Qt events, for at most timeoutMs.
 bool waitFor(const std::function<bool()>& pred, int timeoutMs);

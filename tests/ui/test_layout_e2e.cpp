@@ -9,6 +9,7 @@
 #include "tests/support/CoreApp.h"
 #include "tests/support/ProcessLines.h"
 #include "tests/support/ProgramSandbox.h"
+#include "tests/support/X11Desktop.h"
 #include "ui/SkinLayout.h"
 
 #include <QProcess>
@@ -62,9 +63,9 @@ protected:
     void SetUp() override {
         ASSERT_FALSE(qEnvironmentVariable("DISPLAY").isEmpty()) << "run under xvfb-run";
         // The layout is in force before the program reads the server's keymap.
-        test::runCommand("setxkbmap", {"fr"});
-        ASSERT_TRUE(
-            test::runCommand("setxkbmap", {"-query"}).contains(QRegularExpression("layout:\\s+fr")))
+        ASSERT_TRUE(test::runCommand("setxkbmap", {"fr"}).ok());
+        ASSERT_TRUE(test::runCommand("setxkbmap", {"-query"})
+                        .out.contains(QRegularExpression("layout:\\s+fr")))
             << "the server did not take the French layout";
 
         box = std::make_unique<ProgramSandbox>(QStringLiteral(VUX_PROGRAM_PATH));
@@ -94,9 +95,7 @@ protected:
         ASSERT_TRUE(program->waitForStarted(20000));
         ASSERT_TRUE(mouseLines->waitFor("feature 07 12", 60000));
         send("click " + std::to_string(kMacroButton)); // the hand-over's acknowledgement
-        window = test::runCommand("xdotool", {"search", "--sync", "--onlyvisible", "--name",
-                                              "^TESK GAMING MOUSE$"})
-                     .section('\n', 0, 0);
+        window = test::findWindow(QStringLiteral("TESK GAMING MOUSE"));
         ASSERT_FALSE(window.isEmpty());
 
         SkinReport report;
@@ -129,11 +128,10 @@ protected:
     void clickRow(const SkinRect& r) {
         const QString x = QString::number(r.x + r.width / 2),
                       y = QString::number(r.y + r.height / 2);
-        test::runCommand("xdotool", {"mousemove", "--sync", "--window", window, x, y});
+        test::xdotool({"mousemove", "--sync", "--window", window, x, y});
         // A pixel further, so that the window sees a motion of its own.
-        test::runCommand("xdotool", {"mousemove", "--window", window,
-                                     QString::number(r.x + r.width / 2 + 1), y});
-        test::runCommand("xdotool", {"click", "1"});
+        test::xdotool({"mousemove", "--window", window, QString::number(r.x + r.width / 2 + 1), y});
+        test::xdotool({"click", "1"});
     }
     void clickRect(const CornerRect& r) {
         clickRow({(r.left + r.right) / 2, (r.top + r.bottom) / 2, 1, 1});
@@ -153,10 +151,10 @@ protected:
 
 TEST_F(FrenchLayoutX11, AMacroTypedOnAzertyPlaysBackTheSameKeysAndShifts) {
     clickRow(layout.mainRects[10]); // the macro page
-    test::runCommand("xdotool", {"windowfocus", "--sync", window});
+    test::xdotool({"windowfocus", "--sync", window});
     clickRect(layout.nameEditRect);
-    test::runCommand("xdotool", {"key", "ctrl+a"});
-    test::runCommand("xdotool", {"type", "--delay", "30", "Fr"});
+    test::xdotool({"key", "ctrl+a"});
+    test::xdotool({"type", "--delay", "30", "Fr"});
     // xi_watch tells what the server saw in order, but may tell it late: the
     // name's last key, r, is seen before the recording starts.
     ASSERT_TRUE(watchLines->waitUntil(
@@ -170,7 +168,7 @@ TEST_F(FrenchLayoutX11, AMacroTypedOnAzertyPlaysBackTheSameKeysAndShifts) {
     const std::size_t typedFrom = watchLines->lines().size();
     QStringList keyArgs{"key", "--delay", "40"};
     keyArgs += kTyped;
-    test::runCommand("xdotool", keyArgs);
+    test::xdotool(keyArgs);
     // Twelve keys, one of them with Shift around it.
     const std::size_t typedEvents = 2 * (static_cast<std::size_t>(kTyped.size()) + 1);
     watchLines->waitUntil(

@@ -2,13 +2,9 @@
 // pointer clicks rows of the generated skin (positions read from its layout
 // files), the virtual mouse receives what the program sends.
 #include "platform/ini/IniFile.h"
-#include "tests/support/CoreApp.h"
-#include "tests/support/ProcessLines.h"
-#include "tests/support/ProgramSandbox.h"
-#include "ui/SkinLayout.h"
+#include "tests/support/ProgramX11Test.h"
+#include "tests/support/XiEvents.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QImage>
 #include <QProcess>
 #include <QRect>
@@ -25,11 +21,10 @@ namespace {
 
 using test::findWindow;
 using test::pointAt;
-using test::ProcessLines;
-using test::ProgramSandbox;
 using test::windowGeometry;
+using test::xdotool;
 
-using test::runCommand;
+constexpr int kDeadlineMs = 30000;
 
 const char* kConfig =
     "[Init]\r\nCurConfig=1\r\nVER_SEL=%1\r\n"
@@ -42,78 +37,19 @@ const char* kConfig =
     "DPI_SET4=2\r\nDPI_SET_EN1=1\r\nDPI_SET_EN2=0\r\nDPI_SET_EN3=1\r\nDPI_SET_EN4=0\r\n"
     "LED_STATUS=1\r\nDPI_SPEED=4\r\nWHEEL_SPEED=6\r\nFIRE_TIME=240\r\n";
 
-class MainWindowX11 : public ::testing::Test {
+class MainWindowX11 : public test::ProgramX11Test {
 protected:
-    vux::test::CoreApp qt;
-    std::unique_ptr<ProgramSandbox> box;
-    std::vector<std::unique_ptr<QProcess>> helpers;
-    QProcess* mouse = nullptr;
-    std::unique_ptr<ProcessLines> mouseLines;
-    QProcess* program = nullptr;
-    QString window;
-
     void start(bool english, const QString& scale = {}) {
-        ASSERT_FALSE(qEnvironmentVariable("DISPLAY").isEmpty()) << "run under xvfb-run";
-        box = std::make_unique<ProgramSandbox>(QStringLiteral(VUX_PROGRAM_PATH));
-        box->copyDeliveredData();
+        ASSERT_NO_FATAL_FAILURE(makeSandbox());
         box->writeFile("config.ini", QString::fromLatin1(kConfig).arg(english ? 1 : 0).toUtf8());
-
-        auto helper = std::make_unique<QProcess>();
-        helper->setProcessEnvironment(box->environment());
-        helper->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        helper->start(QStringLiteral(VUX_VIRTUAL_MOUSE_PATH), {});
-        ASSERT_TRUE(helper->waitForStarted(20000));
-        mouse = helper.get();
-        helpers.push_back(std::move(helper));
-        mouseLines = std::make_unique<ProcessLines>(*mouse);
-        ASSERT_TRUE(mouseLines->waitFor("ready", 20000));
-
-        QProcessEnvironment env = box->environment();
-        env.insert("QT_QPA_PLATFORM", "xcb");
-        // libxkbcommon-x11 hands strndup a bounded, unterminated buffer, which
-        // the strict string checks of the test environment take for an overflow.
-        env.insert("ASAN_OPTIONS", "detect_leaks=1:abort_on_error=0:strict_string_checks=0");
-        env.insert("VUX_INPUT_BACKEND", "xtest");
+        ASSERT_NO_FATAL_FAILURE(startMouse());
+        QProcessEnvironment env = programEnvironment();
         if (!scale.isEmpty())
             env.insert("QT_SCALE_FACTOR", scale);
-        program = &box->start({}, env);
-        ASSERT_TRUE(program->waitForStarted(20000));
-        // Start-up applies profile 1; the fire-time report is its last.
-        ASSERT_TRUE(mouseLines->waitFor("feature 07 12", 60000));
-
         const QString title = english ? QStringLiteral("TESK GAMING MOUSE")
                                       : QStringLiteral("Vand Rox宏编程游戏鼠标驱动");
-        window =
-            runCommand("xdotool",
-                       {"search", "--sync", "--onlyvisible", "--name", "^" + title + "$"}, 30000)
-                .section('\n', 0, 0);
-        ASSERT_FALSE(window.isEmpty()) << "no visible window titled " << title.toStdString();
-        EXPECT_EQ(runCommand("xdotool", {"getwindowname", window}), title);
-    }
-
-    QProcess& startHelper(const QString& path) {
-        auto p = std::make_unique<QProcess>();
-        p->setProcessEnvironment(box->environment());
-        p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        p->start(path, {});
-        helpers.push_back(std::move(p));
-        return *helpers.back();
-    }
-
-    void send(const std::string& command) {
-        mouse->write((command + "\n").c_str());
-        mouse->waitForBytesWritten(5000);
-    }
-
-    void TearDown() override {
-        if (mouse && mouse->state() == QProcess::Running) {
-            mouse->write("quit\n");
-            mouse->waitForBytesWritten(2000);
-        }
-        for (auto& p : helpers) {
-            p->kill();
-            p->waitForFinished(5000);
-        }
+        ASSERT_NO_FATAL_FAILURE(startProgramWindow(title, env));
+        EXPECT_EQ(xdotool({"getwindowname", window}), title);
     }
 
     SkinLayout layout(bool english) {
@@ -123,16 +59,12 @@ protected:
         return l;
     }
 
-    // Moves the pointer onto a row and clicks it, as a user does.
-    void clickRow(const SkinRect& r) {
-        const QString x = QString::number(r.x + r.width / 2);
-        const QString y = QString::number(r.y + r.height / 2);
-        runCommand("xdotool", {"mousemove", "--sync", "--window", window, x, y});
-        // A second small move, so the window sees the pointer over the row
-        // even if it arrived there before the window took input.
-        runCommand("xdotool",
-                   {"mousemove", "--window", window, QString::number(r.x + r.width / 2 + 1), y});
-        runCommand("xdotool", {"click", "1"});
+    // The shape probe's answer for the window: "rects <n> ... <width> <height>".
+    QStringList shape() {
+        const test::CommandResult r =
+            test::runCommand(QStringLiteral(VUX_X_SHAPE_PROBE_PATH), {window});
+        EXPECT_TRUE(r.ok()) << r.err.toStdString();
+        return r.out.split(' ');
     }
 };
 
@@ -155,15 +87,9 @@ TEST_F(MainWindowX11, ProfileThreeAppliedByClicksReachesTheMouseAndConfig) {
 }
 
 TEST_F(MainWindowX11, KeyCombinationChosenFromTheMenusReachesTheMouseAndPlays) {
-    // The independent X client that reports the keys the server receives.
-    QProcess watch;
-    watch.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    watch.start(QStringLiteral(VUX_XI_WATCH_PATH), {});
-    ASSERT_TRUE(watch.waitForStarted(20000));
-    ProcessLines watchLines(watch);
-    ASSERT_TRUE(watchLines.waitFor("ready", 20000));
-
     ASSERT_NO_FATAL_FAILURE(start(true));
+    // The independent X client that reports the keys the server receives.
+    const auto watchLines = startReadyHelper(QStringLiteral(VUX_XI_WATCH_PATH));
     const SkinLayout rows = layout(true);
     const QRect main = windowGeometry(window);
     const SkinRect label4 = rows.mainRects[28];
@@ -188,48 +114,39 @@ TEST_F(MainWindowX11, KeyCombinationChosenFromTheMenusReachesTheMouseAndPlays) {
     const QImage subMask(box->folder() + "/skins/advanced menu_mask.jpg");
     const int subItemHeight = subMask.height() / 12;
     pointAt(sub.topLeft() + QPoint(sub.width() / 2, subItemHeight / 2));
-    runCommand("xdotool", {"click", "1"});
+    test::click();
 
     const std::size_t before = mouseLines->mark();
     clickRow(rows.mainRects[3]); // apply
     // Button 4 (the mouse's id 5) handed to the computer (device code 31).
-    ASSERT_TRUE(mouseLines->waitFor("feature 07 10 05 1f", 30000));
+    ASSERT_TRUE(mouseLines->waitFor("feature 07 10 05 1f", kDeadlineMs));
+    // The fire time is the map's last report; the mouse then waits for the
+    // click that acknowledges it.
+    ASSERT_TRUE(mouseLines->waitFor("feature 07 12", kDeadlineMs));
     EXPECT_EQ(mouseLines->count("feature 07 10", before), 8);
     EXPECT_EQ(ini::readString(box->configPath(), "Config6", "K4", 5), "31");
 
-    // The click that acknowledges the hand-over, then presses of button 4.
-    send("click 4");
-    const std::size_t from = watchLines.mark();
-    bool copied = false;
-    for (int attempt = 0; attempt < 10 && !copied; ++attempt) {
-        send("press 4");
-        send("release 4");
-        copied = watchLines.waitUntil(
-            [&](const std::vector<std::string>& lines) {
-                bool ctrlC = false;
-                for (std::size_t i = from; i < lines.size(); ++i)
-                    ctrlC = ctrlC || lines[i].rfind("key down 54", 0) == 0; // C
-                return ctrlC;
-            },
-            1000);
-    }
-    EXPECT_TRUE(copied) << "no Ctrl+C seen by the X server";
-    EXPECT_GE(watchLines.count("key down 37", from), 1); // Ctrl
-    watch.kill();
-    watch.waitForFinished(5000);
+    // The click that acknowledges the hand-over, then one press of button 4:
+    // Ctrl goes down before C and up after it.
+    ASSERT_NO_FATAL_FAILURE(sendMouse("click 4"));
+    const std::size_t from = watchLines->mark();
+    ASSERT_NO_FATAL_FAILURE(sendMouse("press 4"));
+    ASSERT_NO_FATAL_FAILURE(sendMouse("release 4"));
+    watchLines->waitUntil(
+        [&](const std::vector<std::string>& lines) {
+            return test::xEventsSince(lines, from).size() >= 4;
+        },
+        kDeadlineMs);
+    EXPECT_EQ(test::namesOf(test::xEventsSince(watchLines->lines(), from)),
+              (std::vector<std::string>{"key down 37", "key down 54", "key up 54", "key up 37"}))
+        << "no Ctrl+C seen by the X server";
 }
 
 TEST_F(MainWindowX11, OnAScaledScreenTheMenuOpensUnderItsLabel) {
     ASSERT_NO_FATAL_FAILURE(start(true, "2"));
     const SkinRect label = layout(true).mainRects[26];
     const QRect main = windowGeometry(window);
-    runCommand("xdotool", {"mousemove", "--sync", "--window", window,
-                           QString::number(2 * (label.x + label.width / 2)),
-                           QString::number(2 * (label.y + label.height / 2))});
-    runCommand("xdotool", {"mousemove", "--window", window,
-                           QString::number(2 * (label.x + label.width / 2) + 1),
-                           QString::number(2 * (label.y + label.height / 2))});
-    runCommand("xdotool", {"click", "1"});
+    test::clickAt(window, 2 * QPoint(label.x + label.width / 2, label.y + label.height / 2));
     const QString menuId = findWindow("MainMenuDlg");
     ASSERT_FALSE(menuId.isEmpty());
     const QRect menu = windowGeometry(menuId);
@@ -237,7 +154,7 @@ TEST_F(MainWindowX11, OnAScaledScreenTheMenuOpensUnderItsLabel) {
     EXPECT_EQ(menu.width(), 2 * mask.width());
     // Under the label, unless the screen ends first: then moved up onto it.
     const QPoint under = main.topLeft() + 2 * QPoint(label.x, label.y + label.height);
-    const int screenHeight = runCommand("xdotool", {"getdisplaygeometry"}).section(' ', 1).toInt();
+    const int screenHeight = xdotool({"getdisplaygeometry"}).section(' ', 1).toInt();
     ASSERT_GT(screenHeight, 0);
     EXPECT_EQ(menu.left(), under.x());
     EXPECT_EQ(menu.top(), std::min(under.y(), screenHeight - menu.height()));
@@ -247,16 +164,14 @@ TEST_F(MainWindowX11, WindowIsShapedAndTitledInItsLanguage) {
     for (bool english : {true, false}) {
         SCOPED_TRACE(english ? "English" : "Chinese");
         ASSERT_NO_FATAL_FAILURE(start(english));
-        const QString shape = runCommand(QStringLiteral(VUX_X_SHAPE_PROBE_PATH), {window});
-        const QStringList f = shape.split(' ');
-        ASSERT_EQ(f.size(), 7) << shape.toStdString();
+        const QStringList f = shape();
+        ASSERT_EQ(f.size(), 7) << f.join(' ').toStdString();
         // More than one rectangle: the outline is not the window's plain box.
-        EXPECT_GT(f[1].toInt(), 1) << shape.toStdString();
+        EXPECT_GT(f[1].toInt(), 1) << f.join(' ').toStdString();
         EXPECT_GT(f[5].toInt(), 100);
         EXPECT_GT(f[6].toInt(), 100);
-        TearDown();
-        helpers.clear();
-        mouse = nullptr;
+        endHelpers();
+        box.reset(); // and the program with it
     }
 }
 
@@ -265,12 +180,12 @@ TEST_F(MainWindowX11, ScaledScreenScalesTheWholeWindowEvenly) {
     const QImage mask(box->folder() + "/skins/main_mask.jpg");
     ASSERT_FALSE(mask.isNull());
     // The window is as large as its skin, twice over.
-    const QString geometry = runCommand("xdotool", {"getwindowgeometry", "--shell", window});
+    const QString geometry = xdotool({"getwindowgeometry", "--shell", window});
     EXPECT_TRUE(geometry.contains(QStringLiteral("WIDTH=%1").arg(2 * mask.width())))
         << geometry.toStdString();
     EXPECT_TRUE(geometry.contains(QStringLiteral("HEIGHT=%1").arg(2 * mask.height())))
         << geometry.toStdString();
-    const QStringList f = runCommand(QStringLiteral(VUX_X_SHAPE_PROBE_PATH), {window}).split(' ');
+    const QStringList f = shape();
     ASSERT_EQ(f.size(), 7);
     EXPECT_GT(f[1].toInt(), 1);
     EXPECT_EQ(f[5].toInt(), 2 * mask.width());
@@ -278,47 +193,42 @@ TEST_F(MainWindowX11, ScaledScreenScalesTheWholeWindowEvenly) {
 }
 
 TEST_F(MainWindowX11, MissingLayoutFilesAreToldOnceThenTheProgramEnds) {
-    box = std::make_unique<ProgramSandbox>(QStringLiteral(VUX_PROGRAM_PATH));
+    ASSERT_NO_FATAL_FAILURE(makeSandbox(false));
     box->writeFile("config.ini", QString::fromLatin1(kConfig).arg(1).toUtf8());
     box->copyIn(QStringLiteral(VUX_BUILD_FOLDER) + "/skins/INI_EN/defMacro.dat", "Macro_EN.dat");
     // The pictures are there, the layout files are not.
     box->copyIn(QStringLiteral(VUX_BUILD_FOLDER) + "/skins/main_normal.jpg",
                 "skins/main_normal.jpg");
-
-    auto helper = std::make_unique<QProcess>();
-    helper->setProcessEnvironment(box->environment());
-    helper->start(QStringLiteral(VUX_VIRTUAL_MOUSE_PATH), {});
-    ASSERT_TRUE(helper->waitForStarted(20000));
-    mouse = helper.get();
-    helpers.push_back(std::move(helper));
-    mouseLines = std::make_unique<ProcessLines>(*mouse);
-    ASSERT_TRUE(mouseLines->waitFor("ready", 20000));
-
-    QProcessEnvironment env = box->environment();
-    env.insert("QT_QPA_PLATFORM", "xcb");
+    ASSERT_NO_FATAL_FAILURE(startMouse());
+    QProcessEnvironment env = programEnvironment();
     env.insert("ASAN_OPTIONS", "detect_leaks=0:abort_on_error=0:strict_string_checks=0");
     program = &box->start({}, env);
-    ASSERT_TRUE(program->waitForStarted(20000));
+    ASSERT_TRUE(program->waitForStarted(kDeadlineMs));
 
-    // Each message box is captioned with the program's name; OK each one.
+    // Each message box is captioned with the program's name; OK each one. The
+    // next box, if any, replaces it; otherwise the program ends.
     int boxes = 0;
-    while (program->state() != QProcess::NotRunning && boxes < 20) {
-        const QString id =
-            runCommand("xdotool", {"search", "--sync", "--onlyvisible", "--name", "^VUX_GMouse$"},
-                       8000)
-                .section('\n', 0, 0);
-        if (id.isEmpty())
-            break;
+    QString shown;
+    const auto boxOrEnd = [&] {
+        shown = test::searchWindows({"--onlyvisible", "--name", "^VUX_GMouse$"}).value(0);
+        return !shown.isEmpty() || program->state() == QProcess::NotRunning;
+    };
+    while (boxes < 20 && test::waitFor(boxOrEnd, kDeadlineMs) && !shown.isEmpty()) {
         ++boxes;
-        runCommand("xdotool", {"key", "--window", id, "Return"});
-        // The next box, if any, replaces this one; wait until this one is gone.
-        QDeadlineTimer gone(10000);
-        while (!gone.hasExpired() &&
-               runCommand("xdotool", {"search", "--onlyvisible", "--name", "^VUX_GMouse$"})
-                   .contains(id))
-            program->waitForFinished(100);
+        const QString id = shown;
+        // Typed at the focused box, as a user's keyboard would: a key sent to
+        // the box itself meets a window that the press has already closed.
+        xdotool({"windowfocus", "--sync", id});
+        test::key({"Return"});
+        ASSERT_TRUE(test::waitFor(
+            [&] {
+                return !test::searchWindows({"--onlyvisible", "--name", "^VUX_GMouse$"})
+                            .contains(id);
+            },
+            kDeadlineMs))
+            << "the message box stays";
     }
-    EXPECT_TRUE(program->waitForFinished(20000)) << "the program closes";
+    EXPECT_TRUE(test::waitForExit(*program, kDeadlineMs)) << "the program closes";
     // Not one box per row: the first missing file is told, and the close that
     // follows ends the program before another message could show.
     EXPECT_EQ(boxes, 1);
