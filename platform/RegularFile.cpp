@@ -31,7 +31,7 @@ FileReadStatus openRegularFileAt(int dirFd, const char* path, int& fd, struct st
     fd = ::openat(dirFd, path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0)
         return errno == ENOENT || errno == ENOTDIR ? FileReadStatus::Missing
-                                                    : FileReadStatus::Failed;
+                                                   : FileReadStatus::Failed;
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
         return FileReadStatus::Failed;
     return st.st_size > maxBytes ? FileReadStatus::TooLarge : FileReadStatus::Ok;

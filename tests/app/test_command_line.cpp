@@ -126,5 +126,29 @@ TEST(CommandLine, StatusInTheInterfaceLanguage) {
                        R"("dpi":1600,"dpiLevel":2,"light":"常亮","profile":3})"));
 }
 
+// The profile in force is the one the mouse has: a tab opened for editing
+// afterwards changes nothing in the report.
+TEST(CommandLine, StatusReportsTheAppliedProfileNotTheTabShown) {
+    AppState state;
+    SkinLayout names;
+    names.funStrings[1] = QStringLiteral("Left");
+    names.funStrings[2] = QStringLiteral("Right");
+    state.shell.isEnglish = 1;
+    state.derived.applied.number = 2;
+    state.derived.applied.settings.keyFunc[0] = 2;
+    state.derived.applied.settings.dpiLevel = 0;
+    state.derived.applied.settings.dpiSet[0] = 0;
+    // The window shows profile 4, unapplied, with other settings.
+    state.shell.currentProfile = 4;
+    state.profile.keyFunc[0] = 1;
+    state.profile.dpiLevel = 1;
+    state.profile.dpiSet[1] = 2;
+    const QStringList lines = statusReport(state, names, false).split('\n');
+    ASSERT_EQ(lines.size(), 11);
+    EXPECT_EQ(lines[0], QStringLiteral("Profile: 2"));
+    EXPECT_EQ(lines[1], QStringLiteral("DPI level: 1 (3200 DPI)"));
+    EXPECT_EQ(lines[3], QStringLiteral("Button 1: Right"));
+}
+
 } // namespace
 } // namespace vux
