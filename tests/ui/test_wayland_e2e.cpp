@@ -541,11 +541,16 @@ TEST_F(WaylandSway, WithoutATrayTheWindowStaysReachableAndASecondStartShowsIt) {
     EXPECT_TRUE(findView([](const View& v) { return v.title == kTitle; }));
     save("no_tray", session_->screenshot());
 
-    // A second start answers at once and leaves the window shown.
+    // Out of sight on another workspace, a second start brings it back here:
+    // the window is mapped anew where the user is.
+    EXPECT_EQ(session_->run("swaymsg", {"move container to workspace 2"}), QString());
+    ASSERT_TRUE(test::waitFor(
+        [&] { return !findView([](const View& v) { return v.title == kTitle; }); }, kDeadlineMs))
+        << "the window is still in sight";
     QProcess& second = startProgram();
     ASSERT_TRUE(second.waitForFinished(kDeadlineMs));
     EXPECT_EQ(second.exitCode(), 0);
-    EXPECT_TRUE(waitForView(kTitle)) << "the second start left no window";
+    EXPECT_TRUE(waitForView(kTitle)) << "the second start did not bring the window back";
     EXPECT_EQ(program->state(), QProcess::Running);
 }
 
