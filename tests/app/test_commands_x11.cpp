@@ -166,7 +166,10 @@ TEST_F(CommandsX11, ASilentRunningCopyIsToldAndTheStartFails) {
     start.start(box.programPath(), {});
     const QString message = test::findWindow("VUX_GMouse", kDeadlineMs);
     ASSERT_FALSE(message.isEmpty()) << "no message box";
-    test::xdotool({"key", "--window", message, "Return"});
+    // The box closes on the press of Return, so the release may meet its
+    // window gone; whether the press landed shows in the program ending.
+    const test::CommandResult key = runCommand("xdotool", {"key", "--window", message, "Return"});
+    EXPECT_TRUE(key.ok() || key.err.contains("BadWindow")) << key.err.toStdString();
     ASSERT_TRUE(start.waitForFinished(kDeadlineMs));
     EXPECT_EQ(start.exitCode(), 1);
     const QString told = QString::fromUtf8(start.readAllStandardError());
