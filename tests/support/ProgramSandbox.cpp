@@ -93,6 +93,17 @@ QProcess& ProgramSandbox::start(const QStringList& args, const QProcessEnvironme
     return *processes_.back();
 }
 
+QByteArray englishProfileConfig(const std::array<int, 8>& buttons) {
+    QByteArray text = "[Init]\r\nCurConfig=1\r\nVER_SEL=1\r\n[Config1]\r\n";
+    for (std::size_t i = 0; i < buttons.size(); ++i)
+        text +=
+            "K" + QByteArray::number(int(i) + 1) + "=" + QByteArray::number(buttons[i]) + "\r\n";
+    text += "WHEEL_STATUS=0\r\nMACRO_MODE2=0\r\nDPI_LEVEL=0\r\nDPI_SET1=1\r\nDPI_SET2=2\r\n"
+            "DPI_SET3=3\r\nDPI_SET4=4\r\nDPI_SET_EN1=1\r\nDPI_SET_EN2=1\r\nDPI_SET_EN3=1\r\n"
+            "DPI_SET_EN4=1\r\nLED_STATUS=0\r\nDPI_SPEED=5\r\nWHEEL_SPEED=2\r\nFIRE_TIME=80\r\n";
+    return text;
+}
+
 CommandResult runCommand(const QString& program, const QStringList& args, int timeoutMs) {
     QProcess p;
     p.start(program, args);

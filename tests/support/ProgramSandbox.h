@@ -8,6 +8,7 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -67,5 +68,9 @@ bool waitForExit(QProcess& process, int timeoutMs);
 
 // Waits until pred() holds, processing Qt events, for at most timeoutMs.
 bool waitFor(const std::function<bool()>& pred, int timeoutMs);
+
+// An English config.ini holding profile 1 alone, in force: buttons 1..8 with
+// the function codes given, every DPI level enabled, light off, fire time 80.
+QByteArray englishProfileConfig(const std::array<int, 8>& buttons);
 
 } // namespace vux::test

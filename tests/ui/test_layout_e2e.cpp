@@ -70,13 +70,7 @@ protected:
 
         box = std::make_unique<ProgramSandbox>(QStringLiteral(VUX_PROGRAM_PATH));
         box->copyDeliveredData();
-        box->writeFile("config.ini",
-                       "[Init]\r\nCurConfig=1\r\nVER_SEL=1\r\n[Config1]\r\nK1=1\r\nK2=2\r\nK3=3\r\n"
-                       "K4=4\r\nK5=46\r\nK6=11\r\nK7=12\r\nK8=13\r\nWHEEL_STATUS=0\r\n"
-                       "MACRO_MODE2=0\r\nDPI_LEVEL=0\r\nDPI_SET1=1\r\nDPI_SET2=2\r\nDPI_SET3=3\r\n"
-                       "DPI_SET4=4\r\nDPI_SET_EN1=1\r\nDPI_SET_EN2=1\r\nDPI_SET_EN3=1\r\n"
-                       "DPI_SET_EN4=1\r\nLED_STATUS=0\r\nDPI_SPEED=5\r\nWHEEL_SPEED=2\r\n"
-                       "FIRE_TIME=80\r\n");
+        box->writeFile("config.ini", test::englishProfileConfig({1, 2, 3, 4, 46, 11, 12, 13}));
         MacroTable delivered;
         ASSERT_TRUE(loadMacroFile(delivered, box->folder() + "/Macro_EN.dat"));
         ASSERT_EQ(delivered.macroCount.load(), kRecordedIndex) << "the delivered macros changed";

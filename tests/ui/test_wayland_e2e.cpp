@@ -44,12 +44,7 @@ constexpr int kFirstLabel = 25;
 constexpr uint8_t kFirstMouseButton = 240; // key codes 240..242 are mouse buttons
 
 // Only button 1 has the left click, so that choosing its function warns first.
-const char* const kConfig =
-    "[Init]\r\nCurConfig=1\r\nVER_SEL=1\r\n[Config1]\r\nK1=1\r\nK2=2\r\nK3=3\r\n"
-    "K4=4\r\nK5=5\r\nK6=11\r\nK7=12\r\nK8=13\r\nWHEEL_STATUS=0\r\n"
-    "MACRO_MODE2=0\r\nDPI_LEVEL=0\r\nDPI_SET1=1\r\nDPI_SET2=2\r\nDPI_SET3=3\r\n"
-    "DPI_SET4=4\r\nDPI_SET_EN1=1\r\nDPI_SET_EN2=1\r\nDPI_SET_EN3=1\r\n"
-    "DPI_SET_EN4=1\r\nLED_STATUS=0\r\nDPI_SPEED=5\r\nWHEEL_SPEED=2\r\nFIRE_TIME=80\r\n";
+const QByteArray kConfig = test::englishProfileConfig({1, 2, 3, 4, 5, 11, 12, 13});
 
 bool underCi() {
     return !qEnvironmentVariable("CI").isEmpty() && qEnvironmentVariable("CI") != "false";
