@@ -47,6 +47,41 @@ function(vux_add_test)
     PROPERTIES ENVIRONMENT "${VUX_TEST_ENV}" LABELS ${label} TIMEOUT ${timeout} RUN_SERIAL ${serial})
 endfunction()
 
+# vux_add_x11_test(NAME name LABELS l... TIMEOUT seconds
+#                  {COMMAND command args... |
+#                   TARGET exe SOURCES a.cpp LIBS lib... [DEFINES d...] [DEPENDS t...]
+#                   [WITH_PROGRAM]})
+# A test under an X server of its own (Xvfb, kept from resetting between its
+# clients, so that a keymap set before the program starts holds): a command, or
+# a GoogleTest program built here and run as a whole. WITH_PROGRAM hands the
+# program the paths of the built VUX_GMouse and virtual mouse
+# (VUX_PROGRAM_PATH, VUX_VIRTUAL_MOUSE_PATH) and builds both first.
+set(VUX_XVFB_RUN xvfb-run -a -s "-screen 0 1280x1024x24 -noreset")
+function(vux_add_x11_test)
+  cmake_parse_arguments(X "WITH_PROGRAM" "NAME;TARGET;TIMEOUT"
+                        "COMMAND;SOURCES;LIBS;DEFINES;DEPENDS;LABELS" ${ARGN})
+  if(X_TARGET)
+    add_executable(${X_TARGET} ${X_SOURCES})
+    target_link_libraries(${X_TARGET} PRIVATE ${X_LIBS} vux_includes GTest::gtest GTest::gtest_main)
+    set_target_properties(${X_TARGET} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    if(X_WITH_PROGRAM)
+      list(PREPEND X_DEFINES VUX_PROGRAM_PATH="$<TARGET_FILE:VUX_GMouse>"
+           VUX_VIRTUAL_MOUSE_PATH="$<TARGET_FILE:virtual-mouse>")
+      list(PREPEND X_DEPENDS VUX_GMouse virtual-mouse)
+    endif()
+    if(X_DEFINES)
+      target_compile_definitions(${X_TARGET} PRIVATE ${X_DEFINES})
+    endif()
+    if(X_DEPENDS)
+      add_dependencies(${X_TARGET} ${X_DEPENDS})
+    endif()
+    set(X_COMMAND $<TARGET_FILE:${X_TARGET}>)
+  endif()
+  add_test(NAME ${X_NAME} COMMAND ${VUX_XVFB_RUN} ${X_COMMAND})
+  set_tests_properties(${X_NAME} PROPERTIES
+    ENVIRONMENT "${VUX_TEST_ENV}" LABELS "${X_LABELS}" TIMEOUT ${X_TIMEOUT})
+endfunction()
+
 # vux_add_fuzzer(NAME name SOURCES fuzz_x.cpp LIBS lib...)
 # The target defines LLVMFuzzerTestOneInput. With VUX_BUILD_FUZZ and clang it links
 # libFuzzer; in every test build it also links a replay driver that feeds it each

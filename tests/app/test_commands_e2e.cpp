@@ -31,16 +31,13 @@ constexpr int kDeadlineMs = 30000;
 
 // Profile 1 by the mouse alone, fire time 80 ms (report byte 0x0a); profile 2
 // with button 6 handed to the computer (DPI up), fire time 160 ms (0x14).
-const char* const kProfile1 =
-    "K1=1\r\nK2=2\r\nK3=3\r\nK4=5\r\nK5=4\r\nK6=11\r\nK7=12\r\nK8=13\r\n"
-    "WHEEL_STATUS=0\r\nMACRO_MODE2=0\r\nDPI_LEVEL=1\r\nDPI_SET1=1\r\nDPI_SET2=2\r\nDPI_SET3=3\r\n"
-    "DPI_SET4=4\r\nDPI_SET_EN1=1\r\nDPI_SET_EN2=1\r\nDPI_SET_EN3=0\r\nDPI_SET_EN4=1\r\n"
-    "LED_STATUS=2\r\nDPI_SPEED=5\r\nWHEEL_SPEED=2\r\nFIRE_TIME=80\r\n";
-const char* const kProfile2 =
-    "K1=1\r\nK2=2\r\nK3=3\r\nK4=4\r\nK5=5\r\nK6=18\r\nK7=15\r\nK8=16\r\n"
-    "WHEEL_STATUS=1\r\nMACRO_MODE2=0\r\nDPI_LEVEL=2\r\nDPI_SET1=0\r\nDPI_SET2=1\r\nDPI_SET3=4\r\n"
-    "DPI_SET4=2\r\nDPI_SET_EN1=1\r\nDPI_SET_EN2=0\r\nDPI_SET_EN3=1\r\nDPI_SET_EN4=0\r\n"
-    "LED_STATUS=1\r\nDPI_SPEED=4\r\nWHEEL_SPEED=6\r\nFIRE_TIME=160\r\n";
+const test::ProfileIni kProfile1 = test::kSteadyLightProfile;
+const test::ProfileIni kProfile2 = [] {
+    test::ProfileIni p = test::kCyclingLightProfile;
+    p.buttons[5] = 18;
+    p.fireTime = 160;
+    return p;
+}();
 
 struct Finished {
     int status = -1;
@@ -56,10 +53,8 @@ protected:
 
     void SetUp() override {
         box.copyDeliveredData();
-        box.writeFile("config.ini",
-                      QByteArray("[Init]\r\nCurConfig=1\r\nVER_SEL=1\r\n[Config1]\r\n") +
-                          kProfile1 + "[Config2]\r\n" + kProfile2);
-        box.writeFile("p1.ini", QByteArray("[Config7]\r\n") + kProfile1);
+        box.writeFile("config.ini", test::configIni({{1, kProfile1}, {2, kProfile2}}));
+        box.writeFile("p1.ini", "[Config7]\r\n" + test::profileLines(kProfile1));
         box.writeFile("other.ini", "[Config1]\r\nK1=2\r\n");
         mouse = std::make_unique<VirtualMouseProcess>(QStringLiteral(VUX_VIRTUAL_MOUSE_PATH),
                                                       box.headlessEnvironment());
@@ -211,7 +206,7 @@ TEST_F(Commands, ALockPathThatIsNoLockStillLetsOnlyOneCopyRun) {
         SCOPED_TRACE(c.what);
         ProgramSandbox sandbox(QStringLiteral(VUX_PROGRAM_PATH));
         sandbox.copyDeliveredData();
-        sandbox.writeFile("config.ini", "[Init]\r\nCurConfig=1\r\nVER_SEL=1\r\n");
+        sandbox.writeFile("config.ini", test::configIni({}));
         ASSERT_TRUE(QDir().mkdir(sandbox.folder() + "/tmp"));
         ASSERT_TRUE(c.plant(sandbox.runtimeFolder() + "/CVUX_GMouseApp.lock"));
         QProcessEnvironment env = sandbox.headlessEnvironment();

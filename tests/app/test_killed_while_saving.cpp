@@ -5,6 +5,7 @@
 #include "macros/MacroFile.h"
 #include "settings/ProfileStore.h"
 #include "tests/settings/ProfileValues.h"
+#include "tests/support/Files.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,15 +22,11 @@
 namespace vux {
 namespace {
 
+using test::fileBytes;
 using test::ProfileValues;
 using test::valuesOf;
 
 constexpr int kRounds = 250;
-
-QByteArray bytesOf(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
 
 // One of the two generations a writer alternates between.
 void fillGeneration(AppState& state, int g) {
@@ -91,8 +88,8 @@ TEST(KilledWhileSaving, EveryFileLoadsWithTheOldOrTheNewContent) {
     for (int g : {0, 1, 0, 1}) {
         fillGeneration(writer[g], g);
         save(writer[g], config, macros);
-        configBytes[g] = bytesOf(config);
-        macroBytes[g] = bytesOf(macros);
+        configBytes[g] = fileBytes(config);
+        macroBytes[g] = fileBytes(macros);
         bool ok = false;
         loaded[g] = load(config, macros, &ok);
         ASSERT_TRUE(ok);
@@ -127,7 +124,7 @@ TEST(KilledWhileSaving, EveryFileLoadsWithTheOldOrTheNewContent) {
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFSIGNALED(status)) << "round " << round;
 
-        const QByteArray c1 = bytesOf(config), m1 = bytesOf(macros);
+        const QByteArray c1 = fileBytes(config), m1 = fileBytes(macros);
         ASSERT_TRUE(c1 == configBytes[0] || c1 == configBytes[1]) << "round " << round;
         ASSERT_TRUE(m1 == macroBytes[0] || m1 == macroBytes[1]) << "round " << round;
         bool ok = false;

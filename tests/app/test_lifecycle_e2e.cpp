@@ -27,17 +27,6 @@ const QString kEnglishTitle = QStringLiteral("TESK GAMING MOUSE");
 const QString kChineseTitle = QStringLiteral("Vand Rox宏编程游戏鼠标驱动");
 constexpr int kDeadlineMs = 30000;
 
-const char* const kProfile1 =
-    "K1=1\r\nK2=2\r\nK3=3\r\nK4=5\r\nK5=4\r\nK6=11\r\nK7=12\r\nK8=13\r\n"
-    "WHEEL_STATUS=0\r\nMACRO_MODE2=0\r\nDPI_LEVEL=1\r\nDPI_SET1=1\r\nDPI_SET2=2\r\nDPI_SET3=3\r\n"
-    "DPI_SET4=4\r\nDPI_SET_EN1=1\r\nDPI_SET_EN2=1\r\nDPI_SET_EN3=0\r\nDPI_SET_EN4=1\r\n"
-    "LED_STATUS=2\r\nDPI_SPEED=5\r\nWHEEL_SPEED=2\r\nFIRE_TIME=80\r\n";
-const char* const kProfile3 =
-    "K1=1\r\nK2=2\r\nK3=3\r\nK4=4\r\nK5=5\r\nK6=14\r\nK7=15\r\nK8=16\r\n"
-    "WHEEL_STATUS=1\r\nMACRO_MODE2=0\r\nDPI_LEVEL=2\r\nDPI_SET1=0\r\nDPI_SET2=1\r\nDPI_SET3=4\r\n"
-    "DPI_SET4=2\r\nDPI_SET_EN1=1\r\nDPI_SET_EN2=0\r\nDPI_SET_EN3=1\r\nDPI_SET_EN4=0\r\n"
-    "LED_STATUS=1\r\nDPI_SPEED=4\r\nWHEEL_SPEED=6\r\nFIRE_TIME=240\r\n";
-
 const QStringList kProfileKeys{
     "K1",          "K2",         "K3",           "K4",          "K5",          "K6",
     "K7",          "K8",         "WHEEL_STATUS", "MACRO_MODE2", "DPI_LEVEL",   "DPI_SET1",
@@ -47,39 +36,21 @@ const QStringList kProfileKeys{
 class LifecycleX11 : public test::ProgramX11Test {
 protected:
     std::unique_ptr<ProcessLines> tray;
-    SkinLayout rows;
 
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(makeSandbox());
-        writeConfig(1);
+        box->writeFile("config.ini", test::configIni({{1, test::kSteadyLightProfile},
+                                                      {3, test::kCyclingLightProfile}}));
         ASSERT_NO_FATAL_FAILURE(startMouse());
-    }
-
-    void writeConfig(int verSel) {
-        box->writeFile("config.ini", QByteArray("[Init]\r\nCurConfig=1\r\nVER_SEL=") +
-                                         QByteArray::number(verSel) + "\r\n[Config1]\r\n" +
-                                         kProfile1 + "[Config3]\r\n" + kProfile3);
     }
 
     void startTrayHost() { tray = startReadyHelper(QStringLiteral(VUX_X_TRAY_HOST_PATH)); }
 
-    QProcessEnvironment lifecycleEnvironment() const {
-        QProcessEnvironment env = programEnvironment();
-        // The XEmbed tray of the test, not a StatusNotifier host of the session.
-        env.remove("DBUS_SESSION_BUS_ADDRESS");
-        env.insert("ASAN_OPTIONS", "detect_leaks=0:abort_on_error=0:strict_string_checks=0");
-        return env;
-    }
-
     void startInLanguage(bool english) {
         ASSERT_NO_FATAL_FAILURE(
-            startProgramWindow(english ? kEnglishTitle : kChineseTitle, lifecycleEnvironment()));
-        SkinReport report;
-        loadSkinMain(rows, box->folder() + "/skins", english, report);
+            startProgramWindow(english ? kEnglishTitle : kChineseTitle, trayEnvironment()));
+        loadLayout(english);
     }
-
-    using ProgramX11Test::clickRow;
-    void clickRow(int row) { clickRow(rows.mainRects[static_cast<std::size_t>(row)]); }
 
     // Puts a path into the file name field of the file dialog titled title
     // and accepts it. The path is pasted, not typed: a completion list that
@@ -101,7 +72,7 @@ protected:
         // completion list would take the next click to close itself).
         ASSERT_TRUE(test::waitFor(
             [&] {
-                QStringList others = programWindowIds();
+                QStringList others = test::windowsOf(program->processId());
                 others.removeAll(window);
                 const qsizetype toldShown =
                     told.isEmpty()
@@ -118,22 +89,10 @@ protected:
         return test::runCommand("xdotool", {"getwindowname", id}).out;
     }
 
-    void expectClosedWithNotice(std::size_t from) {
-        ASSERT_TRUE(mouseLines->waitFor("feature 07 20 00 00", kDeadlineMs));
-        ASSERT_TRUE(test::waitForExit(*program, kDeadlineMs));
-        EXPECT_EQ(program->exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(program->exitCode(), 0);
-        EXPECT_EQ(mouseLines->count("feature 07 20", from), 1);
-    }
-
     // The program's visible windows with their titles, to tell what a click met.
-    QStringList programWindowIds() {
-        return test::searchWindows(
-            {"--onlyvisible", "--pid", QString::number(program->processId())});
-    }
     QString programWindows() {
         QString out;
-        for (const QString& id : programWindowIds())
+        for (const QString& id : test::windowsOf(program->processId()))
             out += id + " \"" + titleOf(id) + "\" ";
         return out;
     }
@@ -174,7 +133,7 @@ TEST_F(LifecycleX11, HiddenInTheTrayRestoredBySecondStartAndEndedFromTheTrayMenu
     ASSERT_TRUE(test::waitUntilNoWindow(kEnglishTitle)) << "the window stays";
 
     // A second start shows the window again; the icon stays.
-    QProcess& second = box->start({}, lifecycleEnvironment());
+    QProcess& second = box->start({}, trayEnvironment());
     ASSERT_TRUE(test::waitForExit(second, kDeadlineMs));
     EXPECT_EQ(second.exitCode(), 0);
     EXPECT_FALSE(findWindow(kEnglishTitle).isEmpty()) << "the window was not restored";
@@ -186,10 +145,10 @@ TEST_F(LifecycleX11, HiddenInTheTrayRestoredBySecondStartAndEndedFromTheTrayMenu
     test::clickAt(icon, QPoint(8, 8), 3);
     // The menu opens at the pointer: the program's one visible window besides
     // its icon. Its second item is the exit item.
-    const QStringList byPid{"--onlyvisible", "--pid", QString::number(program->processId())};
-    ASSERT_TRUE(test::waitFor([&] { return test::searchWindows(byPid).size() >= 2; }, kDeadlineMs))
+    ASSERT_TRUE(test::waitFor([&] { return test::windowsOf(program->processId()).size() >= 2; },
+                              kDeadlineMs))
         << "no tray menu; window shown: " << windowShown(kEnglishTitle)
-        << " windows: " << test::searchWindows(byPid).join(' ').toStdString();
+        << " windows: " << programWindows().toStdString();
     test::key({"Down", "Down", "Return"});
     expectClosedWithNotice(from);
     EXPECT_TRUE(tray->waitFor("undocked", kDeadlineMs)) << "the tray icon stays";

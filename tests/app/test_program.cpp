@@ -14,21 +14,20 @@ namespace {
 using vux::test::ProgramSandbox;
 using vux::test::waitFor;
 
-QString programUnderTest() {
-    return QStringLiteral(VUX_PROGRAM_PATH);
-}
-
 class Program : public ::testing::Test {
 protected:
+    void SetUp() override {
+        box.copyDeliveredData();
+        box.writeFile("config.ini", vux::test::configIni({}));
+    }
+
     vux::test::CoreApp qt;
+    ProgramSandbox box{QStringLiteral(VUX_PROGRAM_PATH)};
 };
 
 // The window's restore itself is seen under X11 (the lifecycle end-to-end
 // test); here the second start ends at once, and the first keeps running.
 TEST_F(Program, SecondStartEndsWithStatusZeroAndLeavesTheFirstRunning) {
-    ProgramSandbox box(programUnderTest());
-    box.copyDeliveredData();
-    box.writeFile("config.ini", "[Init]\r\nCurConfig=1\r\nVER_SEL=1\r\n");
     QProcess& first = box.start();
     ASSERT_TRUE(first.waitForStarted(10000));
     // The first instance listens once it holds the lock; without a mouse it then
@@ -44,9 +43,6 @@ TEST_F(Program, SecondStartEndsWithStatusZeroAndLeavesTheFirstRunning) {
 }
 
 TEST_F(Program, ACrashedFirstInstanceLeavesNoStaleLock) {
-    ProgramSandbox box(programUnderTest());
-    box.copyDeliveredData();
-    box.writeFile("config.ini", "[Init]\r\nCurConfig=1\r\nVER_SEL=1\r\n");
     QProcess& first = box.start();
     ASSERT_TRUE(waitFor([&] { return QFile::exists(box.runtimeFolder() + "/CVUX_GMouseApp.sock"); },
                         30000));
@@ -68,9 +64,6 @@ TEST_F(Program, ACrashedFirstInstanceLeavesNoStaleLock) {
 // program runs without the single-instance rule and says so, instead of taking
 // the missing lock for another instance and ending without a word.
 TEST_F(Program, WithoutAPrivateRuntimeFolderItStillStarts) {
-    ProgramSandbox box(programUnderTest());
-    box.copyDeliveredData();
-    box.writeFile("config.ini", "[Init]\r\nCurConfig=1\r\nVER_SEL=1\r\n");
     QProcessEnvironment env = box.environment();
     for (const char* name : {"XDG_RUNTIME_DIR", "TMPDIR", "HOME"})
         env.insert(name, "/proc/vux-gmouse-none"); // not even root can make it

@@ -3,6 +3,7 @@
 // own folder, even when it may (as root may write /usr/lib); a config.ini too
 // large to use is told once, with its reason.
 #include "tests/support/CoreApp.h"
+#include "tests/support/Files.h"
 #include "tests/support/ProgramSandbox.h"
 #include "tests/support/VirtualMouseProcess.h"
 
@@ -20,15 +21,11 @@
 namespace vux {
 namespace {
 
+using test::fileBytes;
 using test::VirtualMouseProcess;
 using test::waitFor;
 
 constexpr int kDeadlineMs = 60000;
-
-QByteArray readAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 // Every entry below folder (links as links) with a digest of what it holds.
 QMap<QString, QByteArray> treeOf(const QString& folder) {
@@ -38,10 +35,10 @@ QMap<QString, QByteArray> treeOf(const QString& folder) {
     while (it.hasNext()) {
         const QString path = it.next();
         const QFileInfo info(path);
-        QByteArray what = info.isSymLink() ? "link " + info.symLinkTarget().toUtf8()
-                          : info.isDir()
-                              ? QByteArray("folder")
-                              : QCryptographicHash::hash(readAll(path), QCryptographicHash::Sha256);
+        QByteArray what =
+            info.isSymLink() ? "link " + info.symLinkTarget().toUtf8()
+            : info.isDir()   ? QByteArray("folder")
+                           : QCryptographicHash::hash(fileBytes(path), QCryptographicHash::Sha256);
         what += ' ' + QByteArray::number(info.lastModified().toMSecsSinceEpoch());
         tree.insert(QDir(folder).relativeFilePath(path), what);
     }
@@ -103,15 +100,9 @@ TEST_F(ProgramFiles, AnInstalledCopyKeepsTheUsersFilesAndNeverWritesItsOwnFolder
                             "share/man/man1/vux-gmouse.1.gz"})
         EXPECT_TRUE(QFileInfo(prefix + "/" + doc).isFile()) << doc;
     // Without the applied profile, which every start then stores.
-    QByteArray delivered = readAll(folder + "/config.ini");
-    const qsizetype applied = delivered.indexOf("[Config6]");
-    ASSERT_GE(applied, 0);
-    delivered.remove(applied, delivered.indexOf("\n[", applied) - applied + 1);
-    {
-        QFile config(folder + "/config.ini");
-        ASSERT_TRUE(config.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        config.write(delivered);
-    }
+    const QByteArray delivered = test::withoutAppliedProfile(folder + "/config.ini");
+    ASSERT_FALSE(delivered.isEmpty());
+    ASSERT_NO_FATAL_FAILURE(test::writeBytes(folder + "/config.ini", delivered));
     const QMap<QString, QByteArray> before = treeOf(folder);
 
     VirtualMouseProcess mouse(VUX_VIRTUAL_MOUSE_PATH, environment());
@@ -121,7 +112,7 @@ TEST_F(ProgramFiles, AnInstalledCopyKeepsTheUsersFilesAndNeverWritesItsOwnFolder
     // The start applies the profile in force and stores it as profile 6: in
     // the user's config.ini, not in the delivered one.
     const QString userConfig = dir.filePath("config/VUX_GMouse/config.ini");
-    const auto stored = [&](const QString& path) { return readAll(path).contains("[Config6]"); };
+    const auto stored = [&](const QString& path) { return fileBytes(path).contains("[Config6]"); };
     ASSERT_TRUE(
         waitFor([&] { return stored(userConfig) || stored(folder + "/config.ini"); }, kDeadlineMs))
         << program.readAllStandardError().toStdString();
@@ -130,19 +121,16 @@ TEST_F(ProgramFiles, AnInstalledCopyKeepsTheUsersFilesAndNeverWritesItsOwnFolder
 
     EXPECT_EQ(treeOf(folder), before);
     for (const char* name : {"Macro_EN.dat", "Macro_CN.dat"})
-        EXPECT_EQ(readAll(dir.filePath("config/VUX_GMouse/") + name), readAll(folder + "/" + name))
+        EXPECT_EQ(fileBytes(dir.filePath("config/VUX_GMouse/") + name),
+                  fileBytes(folder + "/" + name))
             << name;
 }
 
 TEST_F(ProgramFiles, AConfigIniTooLargeToUseIsToldOnceWithItsReason) {
     test::ProgramSandbox box(VUX_PROGRAM_PATH);
     box.copyDeliveredData();
-    {
-        QFile config(box.configPath());
-        ASSERT_TRUE(config.open(QIODevice::WriteOnly));
-        config.write("[Init]\r\nCurConfig=1\r\nVER_SEL=1\r\n");
-        ASSERT_TRUE(config.resize(qint64(50) << 20)); // sparse
-    }
+    ASSERT_NO_FATAL_FAILURE(test::writeBytes(box.configPath(), test::configIni({})));
+    ASSERT_TRUE(QFile::resize(box.configPath(), qint64(50) << 20)); // sparse
     const QByteArray big = box.readFile("config.ini").left(64);
 
     VirtualMouseProcess mouse(VUX_VIRTUAL_MOUSE_PATH, environment());

@@ -63,12 +63,8 @@ protected:
         box.copyDeliveredData();
         // The delivered config.ini without the applied profile, which every
         // start then writes.
-        QFile delivered(QStringLiteral(VUX_CONFIG_PATH));
-        ASSERT_TRUE(delivered.open(QIODevice::ReadOnly));
-        oldConfig = delivered.readAll();
-        const qsizetype start = oldConfig.indexOf("[Config6]");
-        ASSERT_GE(start, 0);
-        oldConfig.remove(start, oldConfig.indexOf("\n[", start) - start + 1);
+        oldConfig = test::withoutAppliedProfile(QStringLiteral(VUX_CONFIG_PATH));
+        ASSERT_FALSE(oldConfig.isEmpty());
 
         mouse.setProcessEnvironment(environment());
         mouse.start(QStringLiteral(VUX_VIRTUAL_MOUSE_PATH), {});

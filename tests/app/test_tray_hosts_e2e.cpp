@@ -3,12 +3,8 @@
 // a StatusNotifierItem panel on a private session bus (a fake watcher; the
 // test itself plays the panel). The window's state is read by an independent
 // client (xprop), as the window manager and the desktop see it.
-#include "tests/support/CoreApp.h"
 #include "tests/support/PrivateBus.h"
-#include "tests/support/ProcessLines.h"
-#include "tests/support/ProgramSandbox.h"
-#include "tests/support/VirtualMouseProcess.h"
-#include "ui/SkinLayout.h"
+#include "tests/support/ProgramX11Test.h"
 #include "ui/VuxMenu.h"
 
 #include <QDBusArgument>
@@ -30,36 +26,12 @@
 namespace vux {
 namespace {
 
+using test::runCommand;
 using test::waitFor;
+using test::xdotool;
 
-constexpr int kDeadlineMs = 30000;
 constexpr int kHideToTrayRow = 13;
 const QString kTitle = QStringLiteral("TESK GAMING MOUSE");
-
-// The standard output of a short command (xdotool, xprop), trimmed.
-QString run(const QString& program, const QStringList& args) {
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(kDeadlineMs))
-        p.kill();
-    p.waitForFinished();
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-}
-
-QString visibleWindow(const QString& title) {
-    return run("xdotool", {"search", "--onlyvisible", "--name", "^" + title + "$"})
-        .section('\n', 0, 0);
-}
-
-QPoint windowPosition(const QString& window) {
-    QPoint at(-1, -1);
-    for (const QString& line : run("xdotool", {"getwindowgeometry", "--shell", window}).split('\n'))
-        if (line.startsWith("X="))
-            at.setX(line.mid(2).toInt());
-        else if (line.startsWith("Y="))
-            at.setY(line.mid(2).toInt());
-    return at;
-}
 
 // The window's state as the window manager keeps it, from xprop.
 struct WindowManagerView {
@@ -70,78 +42,36 @@ struct WindowManagerView {
 
 WindowManagerView viewOf(const QString& window) {
     WindowManagerView v;
-    v.text = run("xprop", {"-id", window, "WM_STATE", "_NET_WM_STATE"});
+    v.text = runCommand("xprop", {"-id", window, "WM_STATE", "_NET_WM_STATE"}).out;
     v.normal = v.text.contains("window state: Normal") && !v.text.contains("_NET_WM_STATE_HIDDEN");
-    v.viewable = run("xwininfo", {"-id", window}).contains("IsViewable");
+    v.viewable = runCommand("xwininfo", {"-id", window}).out.contains("IsViewable");
     return v;
 }
 
 bool iconic(const QString& window) {
-    const QString text = run("xprop", {"-id", window, "WM_STATE", "_NET_WM_STATE"});
+    const QString text = runCommand("xprop", {"-id", window, "WM_STATE", "_NET_WM_STATE"}).out;
     return text.contains("window state: Iconic") || text.contains("_NET_WM_STATE_HIDDEN");
 }
 
 // The program with the virtual mouse, started on the test's X server.
-class TrayHostTest : public ::testing::Test {
+class TrayHostTest : public test::ProgramX11Test {
 protected:
-    test::CoreApp qt;
-    std::unique_ptr<test::ProgramSandbox> box;
-    std::unique_ptr<test::VirtualMouseProcess> mouse;
-    QProcess* program = nullptr;
-    QString window;
-    SkinLayout rows;
-
     void makeSandbox() {
-        ASSERT_FALSE(qEnvironmentVariable("DISPLAY").isEmpty()) << "run under xvfb-run";
-        box = std::make_unique<test::ProgramSandbox>(QStringLiteral(VUX_PROGRAM_PATH));
-        box->copyDeliveredData();
-        box->writeFile("config.ini", "[Init]\r\nCurConfig=1\r\nVER_SEL=1\r\n");
-        mouse = std::make_unique<test::VirtualMouseProcess>(QStringLiteral(VUX_VIRTUAL_MOUSE_PATH),
-                                                            box->environment());
-        ASSERT_TRUE(mouse->waitForReady());
-        SkinReport report;
-        loadSkinMain(rows, box->folder() + "/skins", true, report);
-    }
-
-    QProcessEnvironment environment(const QString& sessionBus) const {
-        QProcessEnvironment env = box->environment();
-        env.insert("QT_QPA_PLATFORM", "xcb");
-        env.insert("VUX_INPUT_BACKEND", "xtest");
-        env.insert("ASAN_OPTIONS", "detect_leaks=0:abort_on_error=0:strict_string_checks=0");
-        if (sessionBus.isEmpty())
-            env.remove("DBUS_SESSION_BUS_ADDRESS");
-        else
-            env.insert("DBUS_SESSION_BUS_ADDRESS", sessionBus);
-        return env;
+        ASSERT_NO_FATAL_FAILURE(ProgramX11Test::makeSandbox());
+        box->writeFile("config.ini", test::configIni({}));
+        ASSERT_NO_FATAL_FAILURE(startMouse());
+        loadLayout();
     }
 
     void startProgram(const QString& sessionBus = {}) {
-        program = &box->start({}, environment(sessionBus));
-        ASSERT_TRUE(program->waitForStarted(kDeadlineMs));
-        // Start-up applies the profile; the fire-time report is its last.
-        ASSERT_TRUE(
-            waitFor([&] { return !mouse->lines().filter("feature 07 12").isEmpty(); }, 60000));
-        ASSERT_TRUE(
-            waitFor([&] { return !(window = visibleWindow(kTitle)).isEmpty(); }, kDeadlineMs))
-            << "no program window";
+        ASSERT_NO_FATAL_FAILURE(startProgramWindow(kTitle, trayEnvironment(sessionBus)));
     }
 
     // A second start, which brings the running copy's window back and ends.
     void secondStart(const QString& sessionBus = {}) {
-        QProcess& second = box->start({}, environment(sessionBus));
-        ASSERT_TRUE(second.state() == QProcess::NotRunning || second.waitForFinished(kDeadlineMs));
+        QProcess& second = box->start({}, trayEnvironment(sessionBus));
+        ASSERT_TRUE(test::waitForExit(second, kDeadlineMs));
         EXPECT_EQ(second.exitCode(), 0);
-    }
-
-    void clickRow(int row) {
-        const SkinRect& r = rows.mainRects[static_cast<std::size_t>(row)];
-        ASSERT_GT(r.width, 0) << "the skin has no row " << row;
-        // Twice, a pixel apart, so that the window sees a motion of its own.
-        const int x = r.x + r.width / 2;
-        const QString y = QString::number(r.y + r.height / 2);
-        run("xdotool", {"mousemove", "--sync", "--window", window, QString::number(x), y});
-        run("xdotool", {"mousemove", "--window", window, QString::number(x + 1), y});
-        run("xdotool", {"click", "1"});
     }
 
     bool shown() { return viewOf(window).viewable; }
@@ -149,57 +79,30 @@ protected:
     // The program's visible windows other than its main window: its tray
     // icon in an XEmbed tray, and its menu.
     int otherVisibleWindows() {
-        const QStringList all = run("xdotool", {"search", "--onlyvisible", "--pid",
-                                                QString::number(program->processId())})
-                                    .split('\n', Qt::SkipEmptyParts);
+        const QStringList all = test::windowsOf(program->processId());
         return static_cast<int>(all.size()) - static_cast<int>(all.contains(window));
-    }
-
-    void expectClosedWithNotice() {
-        ASSERT_TRUE(waitFor([&] { return !mouse->lines().filter("feature 07 20 00 00").isEmpty(); },
-                            kDeadlineMs))
-            << "no close notice";
-        ASSERT_TRUE(program->state() == QProcess::NotRunning ||
-                    program->waitForFinished(kDeadlineMs));
-        EXPECT_EQ(program->exitCode(), 0);
     }
 };
 
 // openbox with the test's XEmbed tray.
 class OpenboxTray : public TrayHostTest {
 protected:
-    std::vector<std::unique_ptr<QProcess>> helpers;
     std::unique_ptr<test::ProcessLines> tray;
 
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(makeSandbox());
-        QProcess& wm = helper("openbox", {"--sm-disable"});
+        QProcess& wm = startHelper("openbox", {"--sm-disable"});
+        EXPECT_TRUE(wm.waitForStarted(kDeadlineMs)) << "openbox";
         ASSERT_TRUE(waitFor(
             [&] {
                 return wm.state() == QProcess::Running &&
-                       run("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).contains("window id");
+                       runCommand("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"})
+                           .out.contains("window id");
             },
             kDeadlineMs))
             << "openbox did not start";
-        tray = std::make_unique<test::ProcessLines>(helper(QStringLiteral(VUX_X_TRAY_HOST_PATH)));
-        ASSERT_TRUE(tray->waitFor("ready", kDeadlineMs));
+        tray = startReadyHelper(QStringLiteral(VUX_X_TRAY_HOST_PATH));
         ASSERT_NO_FATAL_FAILURE(startProgram());
-    }
-    void TearDown() override {
-        for (auto& p : helpers) {
-            p->closeWriteChannel();
-            p->kill();
-            p->waitForFinished(5000);
-        }
-    }
-    QProcess& helper(const QString& path, const QStringList& args = {}) {
-        auto p = std::make_unique<QProcess>();
-        p->setProcessEnvironment(box->environment());
-        p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        p->start(path, args);
-        EXPECT_TRUE(p->waitForStarted(kDeadlineMs)) << path.toStdString();
-        helpers.push_back(std::move(p));
-        return *helpers.back();
     }
 
     // Hides the window to the tray; gives the icon's window.
@@ -218,12 +121,12 @@ protected:
     // Points at the icon (from another point of it: a synced move to where
     // the pointer already is waits for a motion that never comes) and clicks.
     void pointAtIcon(const QString& icon) {
-        run("xdotool", {"mousemove", "--window", icon, "4", "4"});
-        run("xdotool", {"mousemove", "--sync", "--window", icon, "8", "8"});
+        xdotool({"mousemove", "--window", icon, "4", "4"});
+        xdotool({"mousemove", "--sync", "--window", icon, "8", "8"});
     }
     void rightClickIcon(const QString& icon) {
         pointAtIcon(icon);
-        run("xdotool", {"click", "3"});
+        xdotool({"click", "3"});
     }
 };
 
@@ -232,9 +135,10 @@ TEST_F(OpenboxTray, MovedWindowComesBackFromTheTrayNeverIconic) {
     for (int round = 0; round < 10; ++round) {
         SCOPED_TRACE(round);
         const QPoint target(40 + 30 * round, 30 + 20 * round);
-        run("xdotool", {"windowmove", "--sync", window, QString::number(target.x()),
-                        QString::number(target.y())});
-        ASSERT_TRUE(waitFor([&] { return windowPosition(window) == target; }, kDeadlineMs))
+        xdotool({"windowmove", "--sync", window, QString::number(target.x()),
+                 QString::number(target.y())});
+        ASSERT_TRUE(
+            waitFor([&] { return test::windowGeometry(window).topLeft() == target; }, kDeadlineMs))
             << "the window was not moved";
 
         icon = hideToTray(icon);
@@ -244,7 +148,7 @@ TEST_F(OpenboxTray, MovedWindowComesBackFromTheTrayNeverIconic) {
         const bool byDoubleClick = round % 2 == 0;
         if (byDoubleClick) {
             pointAtIcon(icon);
-            run("xdotool", {"click", "--repeat", "2", "--delay", "60", "1"});
+            xdotool({"click", "--repeat", "2", "--delay", "60", "1"});
         } else {
             ASSERT_NO_FATAL_FAILURE(secondStart());
         }
@@ -257,7 +161,7 @@ TEST_F(OpenboxTray, MovedWindowComesBackFromTheTrayNeverIconic) {
             << (byDoubleClick ? "double click" : "second start")
             << ": not back in the normal state: " << viewOf(window).text.toStdString();
         EXPECT_FALSE(iconic(window));
-        EXPECT_EQ(windowPosition(window), target) << "not where it was";
+        EXPECT_EQ(test::windowGeometry(window).topLeft(), target) << "not where it was";
         if (byDoubleClick) {
             // The icon goes with a double click; a second start leaves it.
             EXPECT_TRUE(tray->waitFor("undocked", kDeadlineMs)) << "the tray icon stays";
@@ -274,15 +178,16 @@ TEST_F(OpenboxTray, EveryRightClickOpensTheMenuAlsoAfterEscape) {
         rightClickIcon(icon);
         ASSERT_TRUE(waitFor([&] { return otherVisibleWindows() >= 2; }, kDeadlineMs))
             << "no tray menu";
-        run("xdotool", {"key", "Escape"});
+        xdotool({"key", "Escape"});
         ASSERT_TRUE(waitFor([&] { return otherVisibleWindows() == 1; }, kDeadlineMs))
             << "the menu stays";
     }
     // The menu still works: its second item ends the program.
     rightClickIcon(icon);
     ASSERT_TRUE(waitFor([&] { return otherVisibleWindows() >= 2; }, kDeadlineMs));
-    run("xdotool", {"key", "Down", "Down", "Return"});
-    expectClosedWithNotice();
+    const std::size_t from = mouseLines->mark();
+    xdotool({"key", "Down", "Down", "Return"});
+    expectClosedWithNotice(from);
 }
 
 // A StatusNotifierWatcher with a host: takes the items' registrations.
@@ -365,6 +270,7 @@ protected:
     void TearDown() override {
         watcherThread.quit();
         watcherThread.wait();
+        ProgramX11Test::TearDown();
     }
 
     QDBusMessage call(const QString& service, const QString& path, const QString& interface,
@@ -404,7 +310,7 @@ TEST_F(StatusNotifierTray, ExportsTheMenuActivateShowsAndContextMenuOpensTheSkin
     call(item, itemPath, "org.kde.StatusNotifierItem", "ContextMenu", {100, 100});
     ASSERT_TRUE(waitFor([&] { return otherVisibleWindows() >= 1; }, kDeadlineMs))
         << "no skinned menu";
-    run("xdotool", {"key", "Escape"});
+    xdotool({"key", "Escape"});
     ASSERT_TRUE(waitFor([&] { return otherVisibleWindows() == 0; }, kDeadlineMs));
 
     // A click on the icon (Activate) brings the window back.
@@ -416,9 +322,10 @@ TEST_F(StatusNotifierTray, ExportsTheMenuActivateShowsAndContextMenuOpensTheSkin
     ASSERT_TRUE(waitFor([&] { return watcher.items().size() >= 2; }, kDeadlineMs))
         << "the item did not register again";
     ASSERT_TRUE(waitFor([&] { return !shown(); }, kDeadlineMs));
+    const std::size_t from = mouseLines->mark();
     call(watcher.items().back(), menu, "com.canonical.dbusmenu", "Event",
          {ids.back(), QStringLiteral("clicked"), QVariant::fromValue(QDBusVariant(0)), 0u});
-    expectClosedWithNotice();
+    expectClosedWithNotice(from);
 }
 
 } // namespace

@@ -55,13 +55,8 @@ protected:
         box.copyDeliveredData();
         // The delivered config.ini without its snapshot of the last apply, so
         // that the program has to write "Config6" itself.
-        QFile delivered(QStringLiteral(VUX_CONFIG_PATH));
-        ASSERT_TRUE(delivered.open(QIODevice::ReadOnly));
-        QByteArray config = delivered.readAll();
-        const qsizetype start = config.indexOf("[Config6]");
-        ASSERT_GE(start, 0);
-        const qsizetype end = config.indexOf("\n[", start);
-        config.remove(start, end - start + 1);
+        const QByteArray config = vux::test::withoutAppliedProfile(QStringLiteral(VUX_CONFIG_PATH));
+        ASSERT_FALSE(config.isEmpty());
         box.writeFile("config.ini", config);
     }
 

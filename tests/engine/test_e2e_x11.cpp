@@ -155,16 +155,12 @@ protected:
     }
 
     void writeConfig() {
-        std::string ini = "[Init]\r\nCurConfig=1\r\nVER_SEL=1\r\n[Config1]\r\n";
-        const int keys[8] = {
-            1, 2, 33, 31, 41 + macroIndex, 41 + repeatIndex, 41 + holdingIndex, 41 + typeIndex};
-        for (int i = 0; i < 8; ++i)
-            ini += "K" + std::to_string(i + 1) + "=" + std::to_string(keys[i]) + "\r\n";
-        ini += "WHEEL_STATUS=0\r\nMACRO_MODE2=0\r\nDPI_LEVEL=1\r\nDPI_SET1=0\r\nDPI_SET2=1\r\nDPI_"
-               "SET3=2\r\n"
-               "DPI_SET4=3\r\nDPI_SET_EN1=1\r\nDPI_SET_EN2=1\r\nDPI_SET_EN3=1\r\nDPI_SET_EN4=1\r\n"
-               "LED_STATUS=0\r\nDPI_SPEED=5\r\nWHEEL_SPEED=2\r\nFIRE_TIME=50\r\n";
-        box->writeFile("config.ini", QByteArray::fromStdString(ini));
+        const test::ProfileIni profile{.buttons = {1, 2, 33, 31, 41 + macroIndex, 41 + repeatIndex,
+                                                   41 + holdingIndex, 41 + typeIndex},
+                                       .dpiLevel = 1,
+                                       .dpi = {0, 1, 2, 3},
+                                       .fireTime = 50};
+        box->writeFile("config.ini", test::configIni({{1, profile}}));
     }
 
     // The events since from once pred holds for them, waiting up to kDeadlineMs.

@@ -14,6 +14,7 @@
 #include "platform/shell/ScreenSaver.h"
 #include "platform/shell/SpawnLauncher.h"
 #include "tests/support/CoreApp.h"
+#include "tests/support/Files.h"
 #include "tests/support/PrivateBus.h"
 
 #include <QCoreApplication>
@@ -69,27 +70,24 @@ protected:
     // working folder as one line, then exits with status.
     void addStub(const std::string& name, int status = 0) {
         const QString path = dir.path() + "/bin/" + QString::fromStdString(name);
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(("#!/bin/sh\n"
-                 "sid=$(cut -d' ' -f6 /proc/$$/stat)\n"
-                 "echo \"" +
-                 name +
-                 " $* |sid=$sid|in=$(readlink /proc/$$/fd/0)|cwd=$(pwd)|fds=$(for f in "
-                 "/proc/$$/fd/*; do readlink $f; done | tr '\\n' ,)\" > '" +
-                 fifoPath +
-                 "'\n"
-                 "exit " +
-                 std::to_string(status) + "\n")
-                    .c_str());
-        f.close();
-        f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        ASSERT_NO_FATAL_FAILURE(test::writeBytes(
+            path, QByteArray::fromStdString(
+                      "#!/bin/sh\n"
+                      "sid=$(cut -d' ' -f6 /proc/$$/stat)\n"
+                      "echo \"" +
+                      name +
+                      " $* |sid=$sid|in=$(readlink /proc/$$/fd/0)|cwd=$(pwd)|fds=$(for f in "
+                      "/proc/$$/fd/*; do readlink $f; done | tr '\\n' ,)\" > '" +
+                      fifoPath +
+                      "'\n"
+                      "exit " +
+                      std::to_string(status) + "\n")));
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                        QFileDevice::ExeOwner);
     }
     // A file of that name that is not executable: not a program.
     void addNonProgram(const std::string& name) {
-        QFile f(dir.path() + "/bin/" + QString::fromStdString(name));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("#!/bin/sh\n");
+        test::writeBytes(dir.path() + "/bin/" + QString::fromStdString(name), "#!/bin/sh\n");
     }
 
     SpawnLauncher launcher(const std::string& desktop = "") const {

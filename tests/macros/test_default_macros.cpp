@@ -3,6 +3,7 @@
 
 #include "macros/KeyNames.h"
 #include "macros/MacroFile.h"
+#include "tests/support/Files.h"
 #include "tools/default-macros/DefaultMacros.h"
 
 #include <QFile>
@@ -23,11 +24,6 @@ QString deliveredFile(bool english) {
                                                  : QStringLiteral("/skins/INI_CN/defMacro.dat"));
 }
 
-QByteArray contents(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 TEST(DefaultMacros, DeliveredFilesAreWhatTheGeneratorWrites) {
     QTemporaryDir dir;
     for (bool english : {true, false}) {
@@ -38,7 +34,7 @@ TEST(DefaultMacros, DeliveredFilesAreWhatTheGeneratorWrites) {
         table.macroCount = static_cast<int16_t>(macros.size());
         const QString path = dir.filePath(english ? "en.dat" : "cn.dat");
         ASSERT_TRUE(saveMacroFile(table, path));
-        EXPECT_EQ(contents(path), contents(deliveredFile(english))) << english;
+        EXPECT_EQ(test::fileBytes(path), test::fileBytes(deliveredFile(english))) << english;
     }
 }
 

@@ -4,6 +4,7 @@
 #include "app/AppState.h"
 #include "macros/MacroFile.h"
 #include "platform/ini/IniFile.h"
+#include "tests/support/Files.h"
 
 #include <QDir>
 #include <QFile>
@@ -66,14 +67,9 @@ class MacroFileTest : public ::testing::Test {
 protected:
     QString path(const QString& name) const { return dir.filePath(name); }
     void writeFile(const QString& name, const QByteArray& content) const {
-        QFile f(path(name));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(content);
+        test::writeBytes(path(name), content);
     }
-    QByteArray readFile(const QString& name) const {
-        QFile f(path(name));
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
+    QByteArray readFile(const QString& name) const { return test::fileBytes(path(name)); }
     void setTable(const std::vector<MacroSlot>& macros) {
         std::lock_guard guard(table.lock);
         for (size_t i = 0; i < macros.size(); ++i)

@@ -5,6 +5,7 @@
 #include "platform/ini/IniFile.h"
 #include "settings/ProfileStore.h"
 #include "tests/settings/ProfileValues.h"
+#include "tests/support/Files.h"
 
 #include <QDir>
 #include <QFile>
@@ -45,14 +46,9 @@ protected:
     }
     QString file(const QString& name) const { return dir.filePath(name); }
     void write(const QString& name, const QByteArray& bytes) const {
-        QFile f(file(name));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
+        test::writeBytes(file(name), bytes);
     }
-    QByteArray read(const QString& name) const {
-        QFile f(file(name));
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
+    QByteArray read(const QString& name) const { return test::fileBytes(file(name)); }
     // Loads profile A of a file into the settings in force.
     void loadA() {
         write("a.ini", section("Config1", kProfileA));

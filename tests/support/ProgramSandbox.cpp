@@ -1,5 +1,7 @@
 #include "tests/support/ProgramSandbox.h"
 
+#include "tests/support/Files.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -39,8 +41,7 @@ void ProgramSandbox::writeFile(const QString& relativePath, const QByteArray& by
 }
 
 QByteArray ProgramSandbox::readFile(const QString& relativePath) const {
-    QFile f(folder() + "/" + relativePath);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    return fileBytes(folder() + "/" + relativePath);
 }
 
 void ProgramSandbox::copyIn(const QString& source, const QString& relativePath) const {
@@ -93,15 +94,45 @@ QProcess& ProgramSandbox::start(const QStringList& args, const QProcessEnvironme
     return *processes_.back();
 }
 
-QByteArray englishProfileConfig(const std::array<int, 8>& buttons) {
-    QByteArray text = "[Init]\r\nCurConfig=1\r\nVER_SEL=1\r\n[Config1]\r\n";
-    for (std::size_t i = 0; i < buttons.size(); ++i)
-        text +=
-            "K" + QByteArray::number(int(i) + 1) + "=" + QByteArray::number(buttons[i]) + "\r\n";
-    text += "WHEEL_STATUS=0\r\nMACRO_MODE2=0\r\nDPI_LEVEL=0\r\nDPI_SET1=1\r\nDPI_SET2=2\r\n"
-            "DPI_SET3=3\r\nDPI_SET4=4\r\nDPI_SET_EN1=1\r\nDPI_SET_EN2=1\r\nDPI_SET_EN3=1\r\n"
-            "DPI_SET_EN4=1\r\nLED_STATUS=0\r\nDPI_SPEED=5\r\nWHEEL_SPEED=2\r\nFIRE_TIME=80\r\n";
+QByteArray profileLines(const ProfileIni& profile) {
+    QByteArray text;
+    const auto line = [&](const QByteArray& key, int value) {
+        text += key + "=" + QByteArray::number(value) + "\r\n";
+    };
+    for (std::size_t i = 0; i < profile.buttons.size(); ++i)
+        line("K" + QByteArray::number(int(i) + 1), profile.buttons[i]);
+    line("WHEEL_STATUS", profile.wheel);
+    line("MACRO_MODE2", 0);
+    line("DPI_LEVEL", profile.dpiLevel);
+    for (std::size_t i = 0; i < profile.dpi.size(); ++i)
+        line("DPI_SET" + QByteArray::number(int(i) + 1), profile.dpi[i]);
+    for (std::size_t i = 0; i < profile.dpiEnabled.size(); ++i)
+        line("DPI_SET_EN" + QByteArray::number(int(i) + 1), profile.dpiEnabled[i]);
+    line("LED_STATUS", profile.light);
+    line("DPI_SPEED", profile.pointerSpeed);
+    line("WHEEL_SPEED", profile.wheelSpeed);
+    line("FIRE_TIME", profile.fireTime);
     return text;
+}
+
+QByteArray configIni(const std::vector<std::pair<int, ProfileIni>>& profiles, int verSel) {
+    QByteArray text = "[Init]\r\nCurConfig=1\r\nVER_SEL=" + QByteArray::number(verSel) + "\r\n";
+    for (const auto& [n, profile] : profiles)
+        text += "[Config" + QByteArray::number(n) + "]\r\n" + profileLines(profile);
+    return text;
+}
+
+QByteArray withoutAppliedProfile(const QString& path) {
+    QByteArray config = fileBytes(path);
+    const qsizetype start = config.indexOf("[Config6]");
+    if (start < 0)
+        return {};
+    config.remove(start, config.indexOf("\n[", start) - start + 1);
+    return config;
+}
+
+QByteArray englishProfileConfig(const std::array<int, 8>& buttons) {
+    return configIni({{1, ProfileIni{.buttons = buttons}}});
 }
 
 CommandResult runCommand(const QString& program, const QStringList& args, int timeoutMs) {

@@ -11,6 +11,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace vux::test {
@@ -27,6 +28,7 @@ public:
     QString configPath() const { return folder() + "/config.ini"; }
 
     void writeFile(const QString& relativePath, const QByteArray& bytes) const;
+    // What a file of the sandbox holds; "<missing>" when it cannot be read.
     QByteArray readFile(const QString& relativePath) const;
     // Copies a file or a whole folder into the sandbox.
     void copyIn(const QString& source, const QString& relativePath) const;
@@ -69,8 +71,48 @@ bool waitForExit(QProcess& process, int timeoutMs);
 // Waits until pred() holds, processing Qt events, for at most timeoutMs.
 bool waitFor(const std::function<bool()>& pred, int timeoutMs);
 
+// One profile of a config.ini written by a test; the defaults are the
+// mouse's own buttons, DPI level 1 of four enabled, light off, fire time 80.
+struct ProfileIni {
+    std::array<int, 8> buttons{1, 2, 3, 4, 5, 11, 12, 13}; // K1..K8
+    int wheel = 0;                                         // WHEEL_STATUS
+    int dpiLevel = 0;
+    std::array<int, 4> dpi{1, 2, 3, 4};
+    std::array<int, 4> dpiEnabled{1, 1, 1, 1};
+    int light = 0;        // LED_STATUS
+    int pointerSpeed = 5; // DPI_SPEED
+    int wheelSpeed = 2;
+    int fireTime = 80;
+};
+
+// Two profiles that differ in everything the mouse hears: buttons 4 and 5
+// swapped, DPI level 2 with level 3 disabled, a steady light, fire time 80 ms
+// (report byte 0a)...
+inline const ProfileIni kSteadyLightProfile{
+    .buttons = {1, 2, 3, 5, 4, 11, 12, 13}, .dpiLevel = 1, .dpiEnabled = {1, 1, 0, 1}, .light = 2};
+// ...and the wheel switched, DPI level 3 with levels 2 and 4 disabled, a
+// fast-cycling light, other speeds, fire time 240 ms (1e).
+inline const ProfileIni kCyclingLightProfile{.buttons = {1, 2, 3, 4, 5, 14, 15, 16},
+                                             .wheel = 1,
+                                             .dpiLevel = 2,
+                                             .dpi = {0, 1, 4, 2},
+                                             .dpiEnabled = {1, 0, 1, 0},
+                                             .light = 1,
+                                             .pointerSpeed = 4,
+                                             .wheelSpeed = 6,
+                                             .fireTime = 240};
+
+// The lines of a profile's section, without its header.
+QByteArray profileLines(const ProfileIni& profile);
+// A config.ini in the language of verSel (1 English, 0 Chinese) with profile 1
+// in force and a section "ConfigN" for each profile N given.
+QByteArray configIni(const std::vector<std::pair<int, ProfileIni>>& profiles, int verSel = 1);
+// The config.ini at path without its profile of the last apply ("Config6"),
+// which every start then stores; empty when it has none.
+QByteArray withoutAppliedProfile(const QString& path);
+
 // An English config.ini holding profile 1 alone, in force: buttons 1..8 with
-// the function codes given, every DPI level enabled, light off, fire time 80.
+// the function codes given, the other values the defaults of ProfileIni.
 QByteArray englishProfileConfig(const std::array<int, 8>& buttons);
 
 } // namespace vux::test

@@ -23,6 +23,8 @@ namespace vux::test {
 class ProgramX11Test : public ::testing::Test {
 protected:
     static constexpr int kStartMs = 60000;
+    // What a click or a key sets going has this long to show.
+    static constexpr int kDeadlineMs = 30000;
 
     // A fresh sandbox (call first), with the delivered skins and macro files.
     void makeSandbox(bool deliveredData = true) {
@@ -59,22 +61,37 @@ protected:
         ASSERT_TRUE(mouse->waitForBytesWritten(5000));
     }
 
-    // The program in the test's X server, injecting through XTest.
-    QProcessEnvironment programEnvironment() const {
+    // The program in the test's X server, injecting through XTest. Without
+    // checkLeaks its end is not checked for leaks (a run of its own,
+    // leak_check_x11.sh, does that).
+    QProcessEnvironment programEnvironment(bool checkLeaks = true) const {
         QProcessEnvironment env = box->environment();
         env.insert("QT_QPA_PLATFORM", "xcb");
         // libxkbcommon-x11 hands strndup a bounded, unterminated buffer, which
         // the strict string checks of the test environment take for an overflow.
-        env.insert("ASAN_OPTIONS", "detect_leaks=1:abort_on_error=0:strict_string_checks=0");
+        env.insert("ASAN_OPTIONS", QStringLiteral("detect_leaks=%1:abort_on_error=0:"
+                                                  "strict_string_checks=0")
+                                       .arg(checkLeaks ? 1 : 0));
         env.insert("VUX_INPUT_BACKEND", "xtest");
+        return env;
+    }
+    // The same for a program that hides in a tray: the StatusNotifier host on
+    // the session bus given, or without one the XEmbed tray of the test (not a
+    // host of the session the test runs in).
+    QProcessEnvironment trayEnvironment(const QString& sessionBus = {}) const {
+        QProcessEnvironment env = programEnvironment(false);
+        if (sessionBus.isEmpty())
+            env.remove("DBUS_SESSION_BUS_ADDRESS");
+        else
+            env.insert("DBUS_SESSION_BUS_ADDRESS", sessionBus);
         return env;
     }
 
     // Starts the program and waits until it has applied its profile to the
     // mouse: the fire-time report is the last of that.
-    void startProgram(const QProcessEnvironment& env) {
+    void startProgram(const QProcessEnvironment& env, const QStringList& args = {}) {
         mouseLines->mark();
-        program = &box->start({}, env);
+        program = &box->start(args, env);
         ASSERT_TRUE(program->waitForStarted(kStartMs));
         ASSERT_TRUE(mouseLines->waitFor("feature 07 12", kStartMs, program))
             << "the profile was not applied; program running: "
@@ -87,10 +104,33 @@ protected:
         ASSERT_FALSE(window.isEmpty()) << "no visible window titled " << title.toStdString();
     }
 
+    // Reads the rows of the skin's pages in the sandbox, in the language.
+    void loadLayout(bool english = true) {
+        SkinReport report;
+        loadSkinMain(layout, box->folder() + "/skins", english, report);
+        loadSkinAdvance(layout, box->folder() + "/skins", english, report);
+    }
+
     // Moves the pointer onto a row of the program's window and clicks it.
     void clickRow(const SkinRect& r) {
         ASSERT_GT(r.width, 0) << "the skin has no such row";
         clickAt(window, QPoint(r.x + r.width / 2, r.y + r.height / 2));
+    }
+    // The same for a row of the main page.
+    void clickRow(int mainRow) { clickRow(layout.mainRects[static_cast<std::size_t>(mainRow)]); }
+    // Clicks the middle of a field of the window.
+    void clickRect(const CornerRect& r) {
+        clickAt(window, QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+    }
+
+    // The program ends by its close sequence: the close notice reaches the
+    // mouse, once since the mouse's line from, and the program exits with 0.
+    void expectClosedWithNotice(std::size_t from) {
+        ASSERT_TRUE(mouseLines->waitFor("feature 07 20 00 00", kDeadlineMs)) << "no close notice";
+        ASSERT_TRUE(waitForExit(*program, kDeadlineMs));
+        EXPECT_EQ(program->exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program->exitCode(), 0);
+        EXPECT_EQ(mouseLines->count("feature 07 20", from), 1);
     }
 
     // Ends the helpers (the program ends with the sandbox).
@@ -117,6 +157,7 @@ protected:
     std::unique_ptr<ProcessLines> mouseLines;
     QProcess* program = nullptr;
     QString window;
+    SkinLayout layout;
 };
 
 } // namespace vux::test

@@ -48,21 +48,23 @@ QStringList searchWindows(const QStringList& criteria) {
     return {};
 }
 
-namespace {
-QStringList visibleTitled(const QString& title) {
+QStringList windowsTitled(const QString& title) {
     return searchWindows({"--onlyvisible", "--name", "^" + title + "$"});
 }
-} // namespace
+
+QStringList windowsOf(qint64 pid) {
+    return searchWindows({"--onlyvisible", "--pid", QString::number(pid)});
+}
 
 bool windowShown(const QString& title) {
-    return !visibleTitled(title).isEmpty();
+    return !windowsTitled(title).isEmpty();
 }
 
 QString findWindow(const QString& title, int timeoutMs) {
     QString id;
     waitFor(
         [&] {
-            id = visibleTitled(title).value(0);
+            id = windowsTitled(title).value(0);
             return !id.isEmpty();
         },
         timeoutMs);

@@ -18,6 +18,11 @@ QString xdotool(const QStringList& args, int timeoutMs = 30000);
 // (empty: none). A search that a window destroyed meanwhile broke (BadWindow)
 // is run again; any other failure is a test failure.
 QStringList searchWindows(const QStringList& criteria);
+// The visible windows titled exactly title now.
+QStringList windowsTitled(const QString& title);
+// The visible windows of the process pid now: a program's main window, its
+// menus and its tray icon.
+QStringList windowsOf(qint64 pid);
 // Whether a visible window titled exactly title exists now.
 bool windowShown(const QString& title);
 // The first visible window titled exactly title, waiting up to timeoutMs;

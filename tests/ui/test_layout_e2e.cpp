@@ -6,11 +6,7 @@
 // included, as when they were typed.
 
 #include "macros/MacroFile.h"
-#include "tests/support/CoreApp.h"
-#include "tests/support/ProcessLines.h"
-#include "tests/support/ProgramSandbox.h"
-#include "tests/support/X11Desktop.h"
-#include "ui/SkinLayout.h"
+#include "tests/support/ProgramX11Test.h"
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -26,7 +22,6 @@ namespace vux {
 namespace {
 
 using test::ProcessLines;
-using test::ProgramSandbox;
 
 // The delivered macros fill entries 0..4; the one recorded here is entry 5,
 // played by button 5, which the profile hands to the computer from the start.
@@ -58,7 +53,7 @@ std::string joined(const std::vector<std::string>& keys) {
     return out;
 }
 
-class FrenchLayoutX11 : public ::testing::Test {
+class FrenchLayoutX11 : public test::ProgramX11Test {
 protected:
     void SetUp() override {
         ASSERT_FALSE(qEnvironmentVariable("DISPLAY").isEmpty()) << "run under xvfb-run";
@@ -68,79 +63,28 @@ protected:
                         .out.contains(QRegularExpression("layout:\\s+fr")))
             << "the server did not take the French layout";
 
-        box = std::make_unique<ProgramSandbox>(QStringLiteral(VUX_PROGRAM_PATH));
-        box->copyDeliveredData();
+        ASSERT_NO_FATAL_FAILURE(makeSandbox());
         box->writeFile("config.ini", test::englishProfileConfig({1, 2, 3, 4, 46, 11, 12, 13}));
         MacroTable delivered;
         ASSERT_TRUE(loadMacroFile(delivered, box->folder() + "/Macro_EN.dat"));
         ASSERT_EQ(delivered.macroCount.load(), kRecordedIndex) << "the delivered macros changed";
 
-        watch = &startHelper(QStringLiteral(VUX_XI_WATCH_PATH));
-        watchLines = std::make_unique<ProcessLines>(*watch);
-        ASSERT_TRUE(watchLines->waitFor("ready", 20000));
-        mouse = &startHelper(QStringLiteral(VUX_VIRTUAL_MOUSE_PATH));
-        mouseLines = std::make_unique<ProcessLines>(*mouse);
-        ASSERT_TRUE(mouseLines->waitFor("ready", 20000));
-
-        QProcessEnvironment env = box->environment();
-        env.insert("QT_QPA_PLATFORM", "xcb");
-        env.insert("VUX_INPUT_BACKEND", "xtest");
-        program = &box->start({}, env);
-        ASSERT_TRUE(program->waitForStarted(20000));
-        ASSERT_TRUE(mouseLines->waitFor("feature 07 12", 60000));
-        send("click " + std::to_string(kMacroButton)); // the hand-over's acknowledgement
+        watchLines = startReadyHelper(QStringLiteral(VUX_XI_WATCH_PATH));
+        ASSERT_NO_FATAL_FAILURE(startMouse());
+        ASSERT_NO_FATAL_FAILURE(startProgram(programEnvironment()));
+        // The hand-over's acknowledgement.
+        ASSERT_NO_FATAL_FAILURE(sendMouse("click " + std::to_string(kMacroButton)));
         window = test::findWindow(QStringLiteral("TESK GAMING MOUSE"));
         ASSERT_FALSE(window.isEmpty());
-
-        SkinReport report;
-        loadSkinMain(layout, box->folder() + "/skins", true, report);
-        loadSkinAdvance(layout, box->folder() + "/skins", true, report);
+        loadLayout();
     }
 
     void TearDown() override {
-        if (mouse && mouse->state() == QProcess::Running)
-            send("quit");
-        for (auto& p : helpers) {
-            p->kill();
-            p->waitForFinished(5000);
-        }
+        endHelpers();
         test::runCommand("setxkbmap", {"us"});
     }
 
-    QProcess& startHelper(const QString& path) {
-        auto p = std::make_unique<QProcess>();
-        p->setProcessEnvironment(box->environment());
-        p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        p->start(path, {});
-        helpers.push_back(std::move(p));
-        return *helpers.back();
-    }
-    void send(const std::string& command) {
-        mouse->write((command + "\n").c_str());
-        mouse->waitForBytesWritten(5000);
-    }
-    void clickRow(const SkinRect& r) {
-        const QString x = QString::number(r.x + r.width / 2),
-                      y = QString::number(r.y + r.height / 2);
-        test::xdotool({"mousemove", "--sync", "--window", window, x, y});
-        // A pixel further, so that the window sees a motion of its own.
-        test::xdotool({"mousemove", "--window", window, QString::number(r.x + r.width / 2 + 1), y});
-        test::xdotool({"click", "1"});
-    }
-    void clickRect(const CornerRect& r) {
-        clickRow({(r.left + r.right) / 2, (r.top + r.bottom) / 2, 1, 1});
-    }
-
-    vux::test::CoreApp qt;
-    std::unique_ptr<ProgramSandbox> box;
-    std::vector<std::unique_ptr<QProcess>> helpers;
-    QProcess* watch = nullptr;
-    QProcess* mouse = nullptr;
-    QProcess* program = nullptr;
     std::unique_ptr<ProcessLines> watchLines;
-    std::unique_ptr<ProcessLines> mouseLines;
-    SkinLayout layout;
-    QString window;
 };
 
 TEST_F(FrenchLayoutX11, AMacroTypedOnAzertyPlaysBackTheSameKeysAndShifts) {
@@ -186,7 +130,7 @@ TEST_F(FrenchLayoutX11, AMacroTypedOnAzertyPlaysBackTheSameKeysAndShifts) {
     bool played = false;
     for (int attempt = 0; attempt < 10 && !played; ++attempt) {
         // A press before the acknowledgement arrived is the mouse's own.
-        send("click " + std::to_string(kMacroButton));
+        sendMouse("click " + std::to_string(kMacroButton));
         played = watchLines->waitUntil(
             [&](const auto& lines) { return !keysSince(lines, from).empty(); }, 1000);
     }

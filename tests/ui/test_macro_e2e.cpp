@@ -20,7 +20,6 @@
 namespace vux {
 namespace {
 
-using test::clickAt;
 using test::xdotool;
 using test::XEventSeen;
 
@@ -58,15 +57,9 @@ protected:
         ASSERT_NO_FATAL_FAILURE(startMouse());
         ASSERT_NO_FATAL_FAILURE(
             startProgramWindow(QStringLiteral("TESK GAMING MOUSE"), programEnvironment()));
-
-        SkinReport report;
-        loadSkinMain(layout, box->folder() + "/skins", true, report);
-        loadSkinAdvance(layout, box->folder() + "/skins", true, report);
+        loadLayout();
     }
 
-    void clickRect(const CornerRect& r) {
-        clickAt(window, QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
-    }
     // Whether another client holds the keyboard: "grabbed" (no one does) or
     // "refused", asked without holding it even for a moment.
     QString peekKeyboard() {
@@ -91,7 +84,6 @@ protected:
     }
 
     std::unique_ptr<test::ProcessLines> watchLines;
-    SkinLayout layout;
 };
 
 TEST_F(MacroRecordingX11, TypedKeysAreRecordedSavedAndPlayedWithTheirGaps) {

@@ -10,6 +10,7 @@
 #include "platform/ini/IniFile.h"
 #include "settings/ProfileExchange.h"
 #include "settings/ProfileStore.h"
+#include "tests/support/Files.h"
 #include "tests/ui/TinySkin.h"
 
 #include <QDir>
@@ -329,17 +330,6 @@ TEST_F(Pointer, ProfileTabsLoadWithoutApplying) {
     EXPECT_TRUE(config.readAll().contains("CurConfig=1")) << "nothing is applied";
 }
 
-QByteArray fileBytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
 // Profile 1: level 1 of DPI steps 1, 2, 4, 0 with level 3 (index 2) off;
 // profile 2: level 0 of steps 3, 3, 3, 3, all on.
 constexpr const char* kTwoProfiles = "[Config1]\r\nK1=1\r\nDPI_LEVEL=1\r\nDPI_SET1=1\r\n"
@@ -369,11 +359,11 @@ TEST_F(Pointer, HidingToTheTrayKeepsTheAppliedProfile) {
         {"import without apply", 1, 1, true, 1},
     };
     const QString exchange = dir.filePath("exchange.ini");
-    writeFile(exchange, "[Config7]\r\nK1=1\r\nDPI_LEVEL=2\r\nDPI_SET_EN1=1\r\n"
-                        "DPI_SET_EN2=1\r\nDPI_SET_EN3=0\r\nDPI_SET_EN4=1\r\n");
+    writeBytes(exchange, "[Config7]\r\nK1=1\r\nDPI_LEVEL=2\r\nDPI_SET_EN1=1\r\n"
+                         "DPI_SET_EN2=1\r\nDPI_SET_EN3=0\r\nDPI_SET_EN4=1\r\n");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        writeFile(state.shell.configPath, kTwoProfiles);
+        writeBytes(state.shell.configPath, kTwoProfiles);
         state.shell.currentProfile = c.applied;
         loadUserProfile(state, c.applied);
         applySettings(state);
@@ -398,9 +388,9 @@ TEST_F(Pointer, HidingToTheTrayKeepsTheAppliedProfile) {
 // A tab whose section is missing shows the factory profile of its number,
 // never all zeros (no left click, no DPI level).
 TEST_F(Pointer, AProfileTabWithoutItsSectionShowsItsFactoryProfile) {
-    writeFile(state.shell.configPath,
-              "[CfgReset3]\r\nK1=1\r\nK2=2\r\nFIRE_TIME=77\r\nDPI_SET_EN2=1\r\n"
-              "DPI_LEVEL=1\r\n");
+    writeBytes(state.shell.configPath,
+               "[CfgReset3]\r\nK1=1\r\nK2=2\r\nFIRE_TIME=77\r\nDPI_SET_EN2=1\r\n"
+               "DPI_LEVEL=1\r\n");
     click(mainRow(6));
     EXPECT_EQ(state.shell.currentProfile, 3);
     EXPECT_EQ(state.profile.fireTime, 77);
@@ -417,12 +407,12 @@ TEST_F(Pointer, ResetAsksAndKeepsTheReplacedFiles) {
     state.shell.userFolder = dir.path();
     state.shell.skinsFolder = dir.filePath("skins");
     ASSERT_TRUE(QDir(dir.path()).mkpath("skins/INI_EN"));
-    writeFile(dir.filePath("skins/INI_EN/defMacro.dat"), "[Macros]\r\nmacroNum=0\r\n");
+    writeBytes(dir.filePath("skins/INI_EN/defMacro.dat"), "[Macros]\r\nmacroNum=0\r\n");
     const QString macros = userMacroFilePath(state);
     const QByteArray config = "[Init]\r\nCurConfig=1\r\n[Config1]\r\nK1=1\r\nFIRE_TIME=99\r\n";
     const QByteArray macroBytes = "[Macros]\r\nmacroNum=2\r\n";
-    writeFile(state.shell.configPath, config);
-    writeFile(macros, macroBytes);
+    writeBytes(state.shell.configPath, config);
+    writeBytes(macros, macroBytes);
 
     for (bool yes : {false, true}) {
         SCOPED_TRACE(yes);

@@ -26,22 +26,19 @@ using test::xdotool;
 
 constexpr int kDeadlineMs = 30000;
 
-const char* kConfig =
-    "[Init]\r\nCurConfig=1\r\nVER_SEL=%1\r\n"
-    "[Config1]\r\nK1=1\r\nK2=2\r\nK3=3\r\nK4=5\r\nK5=4\r\nK6=11\r\nK7=12\r\nK8=13\r\n"
-    "WHEEL_STATUS=0\r\nMACRO_MODE2=0\r\nDPI_LEVEL=0\r\nDPI_SET1=1\r\nDPI_SET2=2\r\nDPI_SET3=3\r\n"
-    "DPI_SET4=4\r\nDPI_SET_EN1=1\r\nDPI_SET_EN2=1\r\nDPI_SET_EN3=1\r\nDPI_SET_EN4=1\r\n"
-    "LED_STATUS=0\r\nDPI_SPEED=5\r\nWHEEL_SPEED=2\r\nFIRE_TIME=80\r\n"
-    "[Config3]\r\nK1=1\r\nK2=2\r\nK3=3\r\nK4=4\r\nK5=5\r\nK6=14\r\nK7=15\r\nK8=16\r\n"
-    "WHEEL_STATUS=1\r\nMACRO_MODE2=0\r\nDPI_LEVEL=2\r\nDPI_SET1=0\r\nDPI_SET2=1\r\nDPI_SET3=4\r\n"
-    "DPI_SET4=2\r\nDPI_SET_EN1=1\r\nDPI_SET_EN2=0\r\nDPI_SET_EN3=1\r\nDPI_SET_EN4=0\r\n"
-    "LED_STATUS=1\r\nDPI_SPEED=4\r\nWHEEL_SPEED=6\r\nFIRE_TIME=240\r\n";
+// Profile 1 with buttons 4 and 5 swapped, fire time 80 ms; profile 3 with
+// fire time 240 ms.
+QByteArray config(bool english) {
+    return test::configIni({{1, test::ProfileIni{.buttons = {1, 2, 3, 5, 4, 11, 12, 13}}},
+                            {3, test::kCyclingLightProfile}},
+                           english ? 1 : 0);
+}
 
 class MainWindowX11 : public test::ProgramX11Test {
 protected:
     void start(bool english, const QString& scale = {}) {
         ASSERT_NO_FATAL_FAILURE(makeSandbox());
-        box->writeFile("config.ini", QString::fromLatin1(kConfig).arg(english ? 1 : 0).toUtf8());
+        box->writeFile("config.ini", config(english));
         ASSERT_NO_FATAL_FAILURE(startMouse());
         QProcessEnvironment env = programEnvironment();
         if (!scale.isEmpty())
@@ -50,13 +47,7 @@ protected:
                                       : QStringLiteral("Vand Rox宏编程游戏鼠标驱动");
         ASSERT_NO_FATAL_FAILURE(startProgramWindow(title, env));
         EXPECT_EQ(xdotool({"getwindowname", window}), title);
-    }
-
-    SkinLayout layout(bool english) {
-        SkinLayout l;
-        SkinReport report;
-        loadSkinMain(l, box->folder() + "/skins", english, report);
-        return l;
+        loadLayout(english);
     }
 
     // The shape probe's answer for the window: "rects <n> ... <width> <height>".
@@ -70,13 +61,12 @@ protected:
 
 TEST_F(MainWindowX11, ProfileThreeAppliedByClicksReachesTheMouseAndConfig) {
     ASSERT_NO_FATAL_FAILURE(start(true));
-    const SkinLayout rows = layout(true);
-    ASSERT_GT(rows.mainRects[6].width, 0) << "the skin has no profile 3 tab";
-    ASSERT_GT(rows.mainRects[3].width, 0) << "the skin has no apply button";
+    ASSERT_GT(layout.mainRects[6].width, 0) << "the skin has no profile 3 tab";
+    ASSERT_GT(layout.mainRects[3].width, 0) << "the skin has no apply button";
 
     const std::size_t before = mouseLines->mark();
-    clickRow(rows.mainRects[6]); // profile 3: loaded, nothing sent
-    clickRow(rows.mainRects[3]); // apply
+    clickRow(layout.mainRects[6]); // profile 3: loaded, nothing sent
+    clickRow(layout.mainRects[3]); // apply
     // Profile 3's fire time is 240 ms: 240 / 8 = 30 = 0x1e.
     ASSERT_TRUE(mouseLines->waitFor("feature 07 12 1e", 30000));
     EXPECT_EQ(mouseLines->count("feature 07 11 01", before), 1) << "profile 3's wheel switch";
@@ -90,9 +80,8 @@ TEST_F(MainWindowX11, KeyCombinationChosenFromTheMenusReachesTheMouseAndPlays) {
     ASSERT_NO_FATAL_FAILURE(start(true));
     // The independent X client that reports the keys the server receives.
     const auto watchLines = startReadyHelper(QStringLiteral(VUX_XI_WATCH_PATH));
-    const SkinLayout rows = layout(true);
     const QRect main = windowGeometry(window);
-    const SkinRect label4 = rows.mainRects[28];
+    const SkinRect label4 = layout.mainRects[28];
     ASSERT_GT(label4.width, 0);
 
     clickRow(label4);
@@ -117,7 +106,7 @@ TEST_F(MainWindowX11, KeyCombinationChosenFromTheMenusReachesTheMouseAndPlays) {
     test::click();
 
     const std::size_t before = mouseLines->mark();
-    clickRow(rows.mainRects[3]); // apply
+    clickRow(layout.mainRects[3]); // apply
     // Button 4 (the mouse's id 5) handed to the computer (device code 31).
     ASSERT_TRUE(mouseLines->waitFor("feature 07 10 05 1f", kDeadlineMs));
     // The fire time is the map's last report; the mouse then waits for the
@@ -144,7 +133,7 @@ TEST_F(MainWindowX11, KeyCombinationChosenFromTheMenusReachesTheMouseAndPlays) {
 
 TEST_F(MainWindowX11, OnAScaledScreenTheMenuOpensUnderItsLabel) {
     ASSERT_NO_FATAL_FAILURE(start(true, "2"));
-    const SkinRect label = layout(true).mainRects[26];
+    const SkinRect label = layout.mainRects[26];
     const QRect main = windowGeometry(window);
     test::clickAt(window, 2 * QPoint(label.x + label.width / 2, label.y + label.height / 2));
     const QString menuId = findWindow("MainMenuDlg");
@@ -194,15 +183,13 @@ TEST_F(MainWindowX11, ScaledScreenScalesTheWholeWindowEvenly) {
 
 TEST_F(MainWindowX11, MissingLayoutFilesAreToldOnceThenTheProgramEnds) {
     ASSERT_NO_FATAL_FAILURE(makeSandbox(false));
-    box->writeFile("config.ini", QString::fromLatin1(kConfig).arg(1).toUtf8());
+    box->writeFile("config.ini", config(true));
     box->copyIn(QStringLiteral(VUX_BUILD_FOLDER) + "/skins/INI_EN/defMacro.dat", "Macro_EN.dat");
     // The pictures are there, the layout files are not.
     box->copyIn(QStringLiteral(VUX_BUILD_FOLDER) + "/skins/main_normal.jpg",
                 "skins/main_normal.jpg");
     ASSERT_NO_FATAL_FAILURE(startMouse());
-    QProcessEnvironment env = programEnvironment();
-    env.insert("ASAN_OPTIONS", "detect_leaks=0:abort_on_error=0:strict_string_checks=0");
-    program = &box->start({}, env);
+    program = &box->start({}, programEnvironment(false));
     ASSERT_TRUE(program->waitForStarted(kDeadlineMs));
 
     // Each message box is captioned with the program's name; OK each one. The
@@ -210,7 +197,7 @@ TEST_F(MainWindowX11, MissingLayoutFilesAreToldOnceThenTheProgramEnds) {
     int boxes = 0;
     QString shown;
     const auto boxOrEnd = [&] {
-        shown = test::searchWindows({"--onlyvisible", "--name", "^VUX_GMouse$"}).value(0);
+        shown = test::windowsTitled("VUX_GMouse").value(0);
         return !shown.isEmpty() || program->state() == QProcess::NotRunning;
     };
     while (boxes < 20 && test::waitFor(boxOrEnd, kDeadlineMs) && !shown.isEmpty()) {
@@ -220,12 +207,8 @@ TEST_F(MainWindowX11, MissingLayoutFilesAreToldOnceThenTheProgramEnds) {
         // the box itself meets a window that the press has already closed.
         xdotool({"windowfocus", "--sync", id});
         test::key({"Return"});
-        ASSERT_TRUE(test::waitFor(
-            [&] {
-                return !test::searchWindows({"--onlyvisible", "--name", "^VUX_GMouse$"})
-                            .contains(id);
-            },
-            kDeadlineMs))
+        ASSERT_TRUE(test::waitFor([&] { return !test::windowsTitled("VUX_GMouse").contains(id); },
+                                  kDeadlineMs))
             << "the message box stays";
     }
     EXPECT_TRUE(test::waitForExit(*program, kDeadlineMs)) << "the program closes";
