@@ -7,21 +7,41 @@ set(VUX_ONLY_LABEL "" CACHE STRING "Build only the tests that carry this label")
 # programs that tests start too.
 set(VUX_TEST_ENV "QT_QPA_PLATFORM=offscreen")
 
-# vux_add_test(NAME name SOURCES a.cpp b.cpp LIBS lib... [LABELS l...])
+# The compile definitions (DEFINES) and the targets to build first (DEPENDS) of
+# a test program; WITH_PROGRAM adds the paths of the built VUX_GMouse and
+# virtual mouse (VUX_PROGRAM_PATH, VUX_VIRTUAL_MOUSE_PATH) and builds both.
+macro(vux_test_program_needs target)
+  if(T_WITH_PROGRAM)
+    list(PREPEND T_DEFINES VUX_PROGRAM_PATH="$<TARGET_FILE:VUX_GMouse>"
+         VUX_VIRTUAL_MOUSE_PATH="$<TARGET_FILE:virtual-mouse>")
+    list(PREPEND T_DEPENDS VUX_GMouse virtual-mouse)
+  endif()
+  if(T_DEFINES)
+    target_compile_definitions(${target} PRIVATE ${T_DEFINES})
+  endif()
+  if(T_DEPENDS)
+    add_dependencies(${target} ${T_DEPENDS})
+  endif()
+endmacro()
+
+# vux_add_test(NAME name SOURCES a.cpp b.cpp LIBS lib... [LABELS l...]
+#              [DEFINES d...] [DEPENDS t...] [WITH_PROGRAM])
 # One GoogleTest executable; every TEST in it becomes its own ctest entry.
 # With VUX_ONLY_LABEL set (the ThreadSanitizer build uses "threads"), only tests
 # carrying that label are built and registered.
 function(vux_add_test)
-  cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "WITH_PROGRAM" "NAME" "SOURCES;LIBS;LABELS;DEFINES;DEPENDS" ${ARGN})
   if(VUX_ONLY_LABEL AND NOT VUX_ONLY_LABEL IN_LIST T_LABELS)
     # Defined, so that settings made on it elsewhere hold, but neither built nor run.
     add_executable(${T_NAME} EXCLUDE_FROM_ALL ${T_SOURCES})
     target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} vux_includes GTest::gtest GTest::gmock GTest::gtest_main)
+    vux_test_program_needs(${T_NAME})
     return()
   endif()
   add_executable(${T_NAME} ${T_SOURCES})
   set_property(GLOBAL APPEND PROPERTY VUX_TEST_TARGETS ${T_NAME})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} vux_includes GTest::gtest GTest::gmock GTest::gtest_main)
+  vux_test_program_needs(${T_NAME})
   set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   # Discovered tests carry one label (a list would not survive the generated
   # script): "threads" where given, as the ThreadSanitizer run selects by it.
@@ -53,33 +73,31 @@ endfunction()
 #                   [WITH_PROGRAM]})
 # A test under an X server of its own (Xvfb, kept from resetting between its
 # clients, so that a keymap set before the program starts holds): a command, or
-# a GoogleTest program built here and run as a whole. WITH_PROGRAM hands the
-# program the paths of the built VUX_GMouse and virtual mouse
-# (VUX_PROGRAM_PATH, VUX_VIRTUAL_MOUSE_PATH) and builds both first.
+# a GoogleTest program built here and run as a whole.
 set(VUX_XVFB_RUN xvfb-run -a -s "-screen 0 1280x1024x24 -noreset")
 function(vux_add_x11_test)
-  cmake_parse_arguments(X "WITH_PROGRAM" "NAME;TARGET;TIMEOUT"
+  cmake_parse_arguments(T "WITH_PROGRAM" "NAME;TARGET;TIMEOUT"
                         "COMMAND;SOURCES;LIBS;DEFINES;DEPENDS;LABELS" ${ARGN})
-  if(X_TARGET)
-    add_executable(${X_TARGET} ${X_SOURCES})
-    target_link_libraries(${X_TARGET} PRIVATE ${X_LIBS} vux_includes GTest::gtest GTest::gtest_main)
-    set_target_properties(${X_TARGET} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-    if(X_WITH_PROGRAM)
-      list(PREPEND X_DEFINES VUX_PROGRAM_PATH="$<TARGET_FILE:VUX_GMouse>"
-           VUX_VIRTUAL_MOUSE_PATH="$<TARGET_FILE:virtual-mouse>")
-      list(PREPEND X_DEPENDS VUX_GMouse virtual-mouse)
-    endif()
-    if(X_DEFINES)
-      target_compile_definitions(${X_TARGET} PRIVATE ${X_DEFINES})
-    endif()
-    if(X_DEPENDS)
-      add_dependencies(${X_TARGET} ${X_DEPENDS})
-    endif()
-    set(X_COMMAND $<TARGET_FILE:${X_TARGET}>)
+  if(T_TARGET)
+    vux_add_test_executable(NAME ${T_TARGET} SOURCES ${T_SOURCES}
+      LIBS ${T_LIBS} vux_includes GTest::gtest GTest::gtest_main)
+    vux_test_program_needs(${T_TARGET})
+    set(T_COMMAND $<TARGET_FILE:${T_TARGET}>)
   endif()
-  add_test(NAME ${X_NAME} COMMAND ${VUX_XVFB_RUN} ${X_COMMAND})
-  set_tests_properties(${X_NAME} PROPERTIES
-    ENVIRONMENT "${VUX_TEST_ENV}" LABELS "${X_LABELS}" TIMEOUT ${X_TIMEOUT})
+  add_test(NAME ${T_NAME} COMMAND ${VUX_XVFB_RUN} ${T_COMMAND})
+  set_tests_properties(${T_NAME} PROPERTIES
+    ENVIRONMENT "${VUX_TEST_ENV}" LABELS "${T_LABELS}" TIMEOUT ${T_TIMEOUT})
+endfunction()
+
+# vux_add_test_executable(NAME name SOURCES a.cpp LIBS lib...)
+# An executable of the tests, built beside the test programs: a test run as a
+# whole, or a helper that tests start (an X client that reports what it sees,
+# a tray host, a probe).
+function(vux_add_test_executable)
+  cmake_parse_arguments(H "" "NAME" "SOURCES;LIBS" ${ARGN})
+  add_executable(${H_NAME} ${H_SOURCES})
+  target_link_libraries(${H_NAME} PRIVATE ${H_LIBS})
+  set_target_properties(${H_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
 endfunction()
 
 # vux_add_fuzzer(NAME name SOURCES fuzz_x.cpp LIBS lib...)
