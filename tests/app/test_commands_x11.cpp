@@ -24,7 +24,6 @@ using test::featureLine;
 using test::runCommand;
 using test::waitFor;
 
-constexpr int kDeadlineMs = 30000;
 const QString kTitle = QStringLiteral("TESK GAMING MOUSE");
 
 class CommandsX11 : public test::ProgramX11Test {

@@ -66,7 +66,7 @@ protected:
         oldConfig = test::withoutAppliedProfile(QStringLiteral(VUX_CONFIG_PATH));
         ASSERT_FALSE(oldConfig.isEmpty());
 
-        mouse.setProcessEnvironment(environment());
+        mouse.setProcessEnvironment(box.headlessEnvironment());
         mouse.start(QStringLiteral(VUX_VIRTUAL_MOUSE_PATH), {});
         mouseLines = std::make_unique<ProcessLines>(mouse);
         ASSERT_TRUE(mouseLines->waitFor("ready", kDeadlineMs));
@@ -77,19 +77,11 @@ protected:
             mouse.kill();
     }
 
-    QProcessEnvironment environment() const {
-        QProcessEnvironment env = box.environment();
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "XDG_CURRENT_DESKTOP"})
-            env.remove(name);
-        return env;
-    }
-
     // Starts the program on the old config.ini.
     QProcess& startOnOldConfig() {
         box.writeFile("config.ini", oldConfig);
         mouseLines->mark();
-        QProcess& program = box.start({}, environment());
+        QProcess& program = box.start({}, box.headlessEnvironment());
         return program;
     }
     // Whether the program has written a DPI level other than the old one.

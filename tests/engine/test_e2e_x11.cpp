@@ -65,7 +65,6 @@ const std::string kDUp = "key up 40";
 const std::vector<std::string> kCtrlC{kCtrlDown, kCDown, kCUp, kCtrlUp};
 // How long the holding macro holds C and D: the test stops it long before.
 constexpr uint16_t kHoldMs = 5000;
-constexpr int kDeadlineMs = 30000;
 
 class EngineX11 : public test::ProgramX11Test {
 protected:

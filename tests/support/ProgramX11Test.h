@@ -61,9 +61,8 @@ protected:
         ASSERT_TRUE(mouse->waitForBytesWritten(5000));
     }
 
-    // The program in the test's X server, injecting through XTest. Without
-    // checkLeaks its end is not checked for leaks (a run of its own,
-    // leak_check_x11.sh, does that).
+    // The program in the test's X server, injecting through XTest; without
+    // checkLeaks, the sanitizer does not look for leaks when it ends.
     QProcessEnvironment programEnvironment(bool checkLeaks = true) const {
         QProcessEnvironment env = box->environment();
         env.insert("QT_QPA_PLATFORM", "xcb");

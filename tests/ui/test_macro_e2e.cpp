@@ -28,7 +28,6 @@ constexpr int kMacroButton = 5;
 constexpr int kRecordedIndex = 5;
 constexpr int kFirstLabel = 25; // the label row of button 1
 constexpr int kTypingGapMs = 200;
-constexpr int kDeadlineMs = 30000;
 
 // X keycodes (Linux key + 8) of the keys typed.
 constexpr int kXKeyH = 43;

@@ -24,8 +24,6 @@ using test::pointAt;
 using test::windowGeometry;
 using test::xdotool;
 
-constexpr int kDeadlineMs = 30000;
-
 // Profile 1 with buttons 4 and 5 swapped, fire time 80 ms; profile 3 with
 // fire time 240 ms.
 QByteArray config(bool english) {
