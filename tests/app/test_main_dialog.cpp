@@ -12,7 +12,6 @@
 #include "tests/device/FakeHid.h"
 #include "tests/engine/RecordingInjector.h"
 #include "tests/settings/ProfileValues.h"
-#include "tests/support/Files.h"
 #include "tests/support/OtherUser.h"
 #include "tests/ui/FakeKeyCapture.h"
 #include "tests/ui/WidgetApp.h"
@@ -191,7 +190,10 @@ protected:
         setMacroName(table.entries[0], macro);
         ASSERT_TRUE(saveMacroFile(table, dir.filePath(name)));
     }
-    QByteArray readFile(const QString& name) const { return test::fileBytes(dir.filePath(name)); }
+    QByteArray readFile(const QString& name) const {
+        QFile f(dir.filePath(name));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
     // The tray menu's items as "caption=id", after the popup's own record.
     QStringList trayTexts() {
         const CVuxMenu& menu = dialog->menus().trayMenu;
