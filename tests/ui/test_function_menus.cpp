@@ -414,6 +414,9 @@ TEST_F(FunctionMenus, WarningIsADialogOfTheWindowCentredOverIt) {
     EXPECT_EQ(warning.windowType(), Qt::Dialog);
     const QRect over(warning.pos(), warning.size());
     EXPECT_EQ(over.center(), window.geometry().center());
+    // Where windows cannot place themselves, a pop-up of the window.
+    EXPECT_EQ(WarningDlg::windowFlagsFor(false) & Qt::WindowType_Mask, Qt::Dialog);
+    EXPECT_EQ(WarningDlg::windowFlagsFor(true) & Qt::WindowType_Mask, Qt::Popup);
 }
 
 TEST_F(FunctionMenus, WarningShapeCutsOutLightMaskPixels) {
