@@ -197,8 +197,16 @@ void CVUX_GMouseDlg::hideToTray() {
             minimisedWindowComesBack(onWayland(), qEnvironmentVariable("XDG_CURRENT_DESKTOP"));
         if (!noTrayTold_) {
             noTrayTold_ = true;
-            QMessageBox* box =
-                openProgramMessage(this, noTrayMessage(state_.shell.isEnglish != 0, minimise));
+            const QString told = noTrayMessage(state_.shell.isEnglish != 0, minimise);
+            if (minimise && onWayland()) {
+                // Closing a notice of the window hands the activation back to
+                // the window, and KWin un-minimises an activated window: the
+                // window goes first and the notice stands on its own.
+                showMinimized();
+                openProgramMessage(nullptr, told);
+                return;
+            }
+            QMessageBox* box = openProgramMessage(this, told);
             if (minimise)
                 connect(box, &QDialog::finished, this, [this] { showMinimized(); });
             return;
