@@ -5,6 +5,13 @@
 
 namespace vux {
 
+bool anyButtonHasLeftClick(const ProfileSettings& profile, int exceptButton) {
+    for (std::size_t i = 0; i < kButtonCount; ++i)
+        if (static_cast<int>(i) != exceptButton && profile.keyFunc[i] == kLeftClickCode)
+            return true;
+    return false;
+}
+
 int32_t firstEnabledDpiLevel(const std::array<Relaxed<uint8_t>, kDpiLevelCount>& enabled) {
     for (std::size_t j = 0; j < kDpiLevelCount; ++j)
         if (enabled[j] != 0)
@@ -21,23 +28,32 @@ void keepDpiLevelEnabled(ProfileSettings& profile) {
         profile.dpiLevel = first;
 }
 
-void setFactoryProfile(AppState& state) {
-    ProfileSettings& p = state.profile;
+void takeProfile(AppState& state, const ProfileSettings& profile) {
+    state.profile = profile;
     DerivedSettings& d = state.derived;
+    for (std::size_t j = 0; j < kDpiLevelCount; ++j) {
+        const uint8_t step = state.profile.dpiSet[j];
+        d.dpiInForce[j] = step;
+        d.dpiArea[j] = dpiAreaOf(static_cast<int>(j), step);
+    }
+}
+
+void setFactoryProfile(AppState& state) {
+    ProfileSettings p;
     for (std::size_t i = 0; i < kButtonCount; ++i)
         p.keyFunc[i] = defaultKeyFunc[i];
     p.wheelStatus = 0;
+    p.macroMode = state.profile.macroMode.load();
     p.dpiLevel = 0;
     for (std::size_t j = 0; j < kDpiLevelCount; ++j) {
-        d.dpiInForce[j] = factoryDpiSet[j];
         p.dpiSet[j] = factoryDpiSet[j];
-        d.dpiArea[j] = dpiAreaOf(static_cast<int>(j), factoryDpiSet[j]);
         p.dpiEnabled[j] = 1;
     }
     p.ledStatus = 0;
     p.pointerSpeed = kFactoryPointerSpeed;
     p.wheelSpeed = kFactoryWheelSpeed;
     p.fireTime = kFactoryFireTime;
+    takeProfile(state, p);
 }
 
 } // namespace vux

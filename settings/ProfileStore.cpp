@@ -13,7 +13,9 @@ QString nameOf(const ProfileKey& key) {
     return QString::fromLatin1(key.key.data(), static_cast<qsizetype>(key.key.size()));
 }
 
-QString sectionOf(const AppState& state, int n, bool factory) {
+} // namespace
+
+QString profileSectionOf(const AppState& state, int n, bool factory) {
     if (!factory)
         return QStringLiteral("Config") + QString::number(n);
     if (n == 5 && state.shell.isEnglish == 1)
@@ -21,18 +23,7 @@ QString sectionOf(const AppState& state, int n, bool factory) {
     return QStringLiteral("CfgReset") + QString::number(n);
 }
 
-} // namespace
-
-bool loadProfile(AppState& state, const QString& path, int n, bool factory) {
-    // One read of the file serves every key, so a profile never mixes two
-    // versions of a file that a save replaces meanwhile.
-    return loadProfile(state, ini::FileSnapshot(path), n, factory);
-}
-
-bool loadProfile(AppState& state, const ini::FileSnapshot& file, int n, bool factory) {
-    const QString section = sectionOf(state, n, factory);
-    state.shell.profileSection = section;
-
+bool readProfile(const ini::FileSnapshot& file, const QString& section, ProfileSettings& p) {
     bool found = false;
     const auto raw = [&](const ProfileKey& key) {
         const QString text = file.readString(section, nameOf(key), key.buffer);
@@ -43,8 +34,6 @@ bool loadProfile(AppState& state, const ini::FileSnapshot& file, int n, bool fac
     // fields never lose bits and nothing out of range reaches the mouse.
     const auto number = [&](const ProfileKey& key) { return heldToRange(key, raw(key)); };
 
-    ProfileSettings& p = state.profile;
-    DerivedSettings& d = state.derived;
     for (std::size_t i = 0; i < kButtonCount; ++i)
         p.keyFunc[i] = buttonCodeOf(kButtonKeys[i], raw(kButtonKeys[i]));
     p.wheelStatus = number(kWheelStatusKey);
@@ -52,10 +41,7 @@ bool loadProfile(AppState& state, const ini::FileSnapshot& file, int n, bool fac
     p.macroMode = raw(kMacroModeKey) != 0 ? 1 : 0;
     p.dpiLevel = number(kDpiLevelKey);
     for (std::size_t j = 0; j < kDpiLevelCount; ++j) {
-        const auto step = static_cast<uint8_t>(number(kDpiSetKeys[j]));
-        d.dpiInForce[j] = step;
-        p.dpiSet[j] = step;
-        d.dpiArea[j] = dpiAreaOf(static_cast<int>(j), step);
+        p.dpiSet[j] = static_cast<uint8_t>(number(kDpiSetKeys[j]));
         p.dpiEnabled[j] = raw(kDpiEnabledKeys[j]) != 0 ? 1 : 0;
     }
     p.ledStatus = static_cast<uint8_t>(number(kLedStatusKey));
@@ -63,6 +49,21 @@ bool loadProfile(AppState& state, const ini::FileSnapshot& file, int n, bool fac
     p.wheelSpeed = static_cast<uint8_t>(number(kWheelSpeedKey));
     p.fireTime = number(kFireTimeKey);
     keepDpiLevelEnabled(p);
+    return found;
+}
+
+bool loadProfile(AppState& state, const QString& path, int n, bool factory) {
+    // One read of the file serves every key, so a profile never mixes two
+    // versions of a file that a save replaces meanwhile.
+    return loadProfile(state, ini::FileSnapshot(path), n, factory);
+}
+
+bool loadProfile(AppState& state, const ini::FileSnapshot& file, int n, bool factory) {
+    const QString section = profileSectionOf(state, n, factory);
+    state.shell.profileSection = section;
+    ProfileSettings profile;
+    const bool found = readProfile(file, section, profile);
+    takeProfile(state, profile);
     return found;
 }
 
