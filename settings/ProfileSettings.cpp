@@ -2,6 +2,7 @@
 
 #include "app/AppState.h"
 #include "settings/FunctionCodes.h"
+#include "settings/ProfileRanges.h"
 
 namespace vux {
 
@@ -40,19 +41,11 @@ void takeProfile(AppState& state, const ProfileSettings& profile) {
 
 void setFactoryProfile(AppState& state) {
     ProfileSettings p;
-    for (std::size_t i = 0; i < kButtonCount; ++i)
-        p.keyFunc[i] = defaultKeyFunc[i];
-    p.wheelStatus = 0;
+    forEachProfileKey(p, [](const ProfileKey& key, auto& field) {
+        using Value = decltype(field.load());
+        field = static_cast<Value>(key.factory);
+    });
     p.macroMode = state.profile.macroMode.load();
-    p.dpiLevel = 0;
-    for (std::size_t j = 0; j < kDpiLevelCount; ++j) {
-        p.dpiSet[j] = factoryDpiSet[j];
-        p.dpiEnabled[j] = 1;
-    }
-    p.ledStatus = 0;
-    p.pointerSpeed = kFactoryPointerSpeed;
-    p.wheelSpeed = kFactoryWheelSpeed;
-    p.fireTime = kFactoryFireTime;
     takeProfile(state, p);
 }
 

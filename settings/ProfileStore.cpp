@@ -32,22 +32,10 @@ bool readProfile(const ini::FileSnapshot& file, const QString& section, ProfileS
     };
     // Every value is held to its range before it is stored, so the narrow
     // fields never lose bits and nothing out of range reaches the mouse.
-    const auto number = [&](const ProfileKey& key) { return heldToRange(key, raw(key)); };
-
-    for (std::size_t i = 0; i < kButtonCount; ++i)
-        p.keyFunc[i] = buttonCodeOf(kButtonKeys[i], raw(kButtonKeys[i]));
-    p.wheelStatus = number(kWheelStatusKey);
-    // Any mode other than 0 (a hand-edited or imported file) is hold mode.
-    p.macroMode = raw(kMacroModeKey) != 0 ? 1 : 0;
-    p.dpiLevel = number(kDpiLevelKey);
-    for (std::size_t j = 0; j < kDpiLevelCount; ++j) {
-        p.dpiSet[j] = static_cast<uint8_t>(number(kDpiSetKeys[j]));
-        p.dpiEnabled[j] = raw(kDpiEnabledKeys[j]) != 0 ? 1 : 0;
-    }
-    p.ledStatus = static_cast<uint8_t>(number(kLedStatusKey));
-    p.pointerSpeed = static_cast<uint8_t>(number(kPointerSpeedKey));
-    p.wheelSpeed = static_cast<uint8_t>(number(kWheelSpeedKey));
-    p.fireTime = number(kFireTimeKey);
+    forEachProfileKey(p, [&](const ProfileKey& key, auto& field) {
+        using Value = decltype(field.load());
+        field = static_cast<Value>(fieldValueOf(key, raw(key)));
+    });
     keepDpiLevelEnabled(p);
     return found;
 }
@@ -71,24 +59,12 @@ bool saveProfile(AppState& state, const QString& path, int n) {
     const QString section = QStringLiteral("Config") + QString::number(n);
     state.shell.profileSection = section;
 
-    const ProfileSettings& p = state.profile;
     ini::WriteBatch batch;
-    const auto put = [&](const ProfileKey& key, int32_t value) {
-        batch.set(section, nameOf(key), QString::number(value));
-    };
-    for (std::size_t i = 0; i < kButtonCount; ++i)
-        put(kButtonKeys[i], p.keyFunc[i]);
-    put(kDpiLevelKey, p.dpiLevel);
-    put(kWheelStatusKey, p.wheelStatus);
-    put(kMacroModeKey, p.macroMode);
-    for (std::size_t j = 0; j < kDpiLevelCount; ++j) {
-        put(kDpiSetKeys[j], p.dpiSet[j]);
-        put(kDpiEnabledKeys[j], p.dpiEnabled[j] != 0 ? 1 : 0);
-    }
-    put(kLedStatusKey, p.ledStatus);
-    put(kPointerSpeedKey, p.pointerSpeed);
-    put(kWheelSpeedKey, p.wheelSpeed);
-    put(kFireTimeKey, p.fireTime);
+    forEachProfileKey(state.profile, [&](const ProfileKey& key, const auto& field) {
+        const int32_t value = field;
+        const int32_t stored = key.reading == KeyReading::Flag ? (value != 0 ? 1 : 0) : value;
+        batch.set(section, nameOf(key), QString::number(stored));
+    });
     // A profile is stored whole or not at all.
     return batch.commit(path);
 }
