@@ -54,7 +54,7 @@ void takeProfileOf(AppState& state, const ProfileSettings& profile, const QStrin
 // the factory profile).
 void loadFactoryProfile(AppState& state, const ini::FileSnapshot& config, int n) {
     if (n > kFirstUserProfile && n <= kLastUserProfile) {
-        const QString section = profileSectionOf(state, n, true);
+        const QString section = factorySectionOf(n, state.shell.isEnglish);
         ProfileSettings delivered;
         if (readChecked(config, section, delivered) == ImportResult::Loaded) {
             takeProfileOf(state, delivered, section);
@@ -67,7 +67,7 @@ void loadFactoryProfile(AppState& state, const ini::FileSnapshot& config, int n)
 } // namespace
 
 ImportResult importProfileFile(AppState& state, const QString& path) {
-    const QString section = profileSectionOf(state, exchangeProfile, false);
+    const QString section = profileSectionOf(exchangeProfile);
     ProfileSettings imported;
     const ImportResult result = readChecked(ini::FileSnapshot(path), section, imported);
     if (result == ImportResult::Loaded)
@@ -79,8 +79,7 @@ bool exportProfileFile(AppState& state, const QString& path) {
     saveProfile(state, path, exchangeProfile);
     // The store does not report a failed write; what the file holds now does.
     ProfileSettings readBack;
-    return readProfile(ini::FileSnapshot(path), profileSectionOf(state, exchangeProfile, false),
-                       readBack) &&
+    return readProfile(ini::FileSnapshot(path), profileSectionOf(exchangeProfile), readBack) &&
            readBack == state.profile;
 }
 

@@ -15,10 +15,12 @@ QString nameOf(const ProfileKey& key) {
 
 } // namespace
 
-QString profileSectionOf(const AppState& state, int n, bool factory) {
-    if (!factory)
-        return QStringLiteral("Config") + QString::number(n);
-    if (n == 5 && state.shell.isEnglish == 1)
+QString profileSectionOf(int n) {
+    return QStringLiteral("Config") + QString::number(n);
+}
+
+QString factorySectionOf(int n, int32_t languageFlag) {
+    if (n == 5 && languageFlag == 1)
         return QStringLiteral("CfgReset_EN5");
     return QStringLiteral("CfgReset") + QString::number(n);
 }
@@ -47,7 +49,8 @@ bool loadProfile(AppState& state, const QString& path, int n, bool factory) {
 }
 
 bool loadProfile(AppState& state, const ini::FileSnapshot& file, int n, bool factory) {
-    const QString section = profileSectionOf(state, n, factory);
+    const QString section =
+        factory ? factorySectionOf(n, state.shell.isEnglish) : profileSectionOf(n);
     state.shell.profileSection = section;
     ProfileSettings profile;
     const bool found = readProfile(file, section, profile);
@@ -56,7 +59,7 @@ bool loadProfile(AppState& state, const ini::FileSnapshot& file, int n, bool fac
 }
 
 bool saveProfile(AppState& state, const QString& path, int n) {
-    const QString section = QStringLiteral("Config") + QString::number(n);
+    const QString section = profileSectionOf(n);
     state.shell.profileSection = section;
 
     ini::WriteBatch batch;
@@ -70,8 +73,8 @@ bool saveProfile(AppState& state, const QString& path, int n) {
 }
 
 bool saveDpiLevel(const QString& path, int n, int32_t level) {
-    return ini::writeString(path, QStringLiteral("Config") + QString::number(n),
-                            nameOf(kDpiLevelKey), QString::number(level));
+    return ini::writeString(path, profileSectionOf(n), nameOf(kDpiLevelKey),
+                            QString::number(level));
 }
 
 uint8_t readLanguage(const QString& path) {

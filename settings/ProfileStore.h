@@ -18,9 +18,12 @@ struct ProfileSettings;
 inline constexpr int lastAppliedProfile = 6;
 inline constexpr int exchangeProfile = 7;
 
-// The section of profile n: "Config<n>", or the delivered "CfgReset<n>" with
-// factory ("CfgReset_EN5" for profile 5 when the language flag is 1).
-QString profileSectionOf(const AppState& state, int n, bool factory);
+// The section of profile n in a file: "Config<n>" (the user's profiles 1..5,
+// the last applied and the exchanged one).
+QString profileSectionOf(int n);
+// The delivered factory section of profile n: "CfgReset<n>", and
+// "CfgReset_EN5" for profile 5 when the language flag is exactly 1.
+QString factorySectionOf(int n, int32_t languageFlag);
 
 // Reads a profile section of a file. Values outside their ranges are held to
 // them (settings/ProfileRanges.h), and a level that is switched off moves to
