@@ -16,7 +16,6 @@
 #include "tests/ui/FakeKeyCapture.h"
 #include "tests/ui/WidgetApp.h"
 #include "ui/MacroPage.h"
-#include "ui/PageSeams.h"
 #include "ui/SkinLayout.h"
 #include "ui/StatusTexts.h"
 
