@@ -77,6 +77,7 @@ protected:
     bool passToOpener(QMouseEvent* event);
 
     void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -102,14 +103,10 @@ class CMenuDlg : public SkinMenuWindow {
 public:
     CMenuDlg(AppState& state, QWidget* mainWindow);
 
-    // The open sub menu, or null.
-    class CSubMenuDlg* subMenu() const;
-
 protected:
     void hoverChanged() override;
     void released() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
 };
 
 class CSubMenuDlg : public SkinMenuWindow {
@@ -120,7 +117,6 @@ public:
 
 protected:
     void released() override;
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     int category_;
