@@ -7,7 +7,6 @@
 #include "macros/MacroFile.h"
 #include "platform/shell/ProcessLauncher.h"
 #include "ui/MacroPage.h"
-#include "ui/PageSeams.h"
 #include "ui/ProgramMessage.h"
 #include "ui/WindowSystem.h"
 

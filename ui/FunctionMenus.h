@@ -22,7 +22,6 @@ struct AppState;
 
 inline constexpr int kFirstLabelRow = 25; // label of button 1; button 8's is 32
 inline constexpr int kLastLabelRow = 32;
-inline constexpr int kLeftClick = 1;
 inline constexpr int kMenuItems = 10;
 inline constexpr int kMenuBands = 12;
 inline constexpr int kSubMenuBands = 12;
@@ -31,9 +30,6 @@ inline constexpr int kSubMenuBands = 12;
 // button must keep the left click: when none has code 1 afterwards, button 8
 // gets it back if it was the one assigned, otherwise the next button gets it.
 void chooseFunction(ProfileSettings& profile, int editSlot, int code);
-
-// True when a button other than the one of label row editSlot has the left click.
-bool otherButtonHasLeftClick(const ProfileSettings& profile, int editSlot);
 
 // The category's item count (7: 9, 8: 6, 9: the macros, 10: 10) and the code
 // of its sub-item d (1-based).
@@ -122,7 +118,13 @@ private:
     int category_;
 };
 
+// The function menu of the button of label row (25..32), opened under that
+// label in place of a menu that is open; the row becomes the one edited.
+void openFunctionMenu(AppState& state, QWidget* window, const SkinLayout& layout,
+                      const SkinFonts& fonts, int row);
 // Closes both menus at once (hidden now, destroyed by the event loop).
 void closeFunctionMenus(AppState& state);
+// Destroys the menus when they asked to be closed (checked at every paint).
+void serviceMenuCloseRequest(AppState& state);
 
 } // namespace vux

@@ -4,7 +4,6 @@
 #include "macros/MacroFile.h"
 #include "platform/input/KeyCapture.h"
 #include "ui/MenuItemPainter.h"
-#include "ui/PageSeams.h"
 #include "ui/ProgramMessage.h"
 #include "ui/VuxMenu.h"
 #include "ui/WindowSystem.h"

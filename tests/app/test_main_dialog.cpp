@@ -17,7 +17,6 @@
 #include "tests/ui/MenuRows.h"
 #include "tests/ui/WidgetApp.h"
 #include "ui/MacroPage.h"
-#include "ui/PageSeams.h"
 #include "ui/SkinLayout.h"
 #include "ui/StatusTexts.h"
 

@@ -7,7 +7,6 @@
 #include "app/AppState.h"
 #include "macros/MacroFile.h"
 #include "tests/ui/WidgetApp.h"
-#include "ui/PageSeams.h"
 #include "ui/WarningDlg.h"
 
 #include <QApplication>
@@ -289,7 +288,7 @@ TEST_F(FunctionMenus, MissingMaskGivesAnEmptyMenuOfSizeZero) {
 
 TEST_F(FunctionMenus, NextPressOnTheMainPageEscapeOrHidingCloseTheMenus) {
     const std::vector<std::function<void()>> closers = {
-        [&] { closeFunctionMenu(state); },
+        [&] { closeFunctionMenus(state); },
         // Typed as the window system delivers keys: to the window it was
         // typed into, which hands it to the newest pop-up.
         [&] { QTest::keyClick(window.windowHandle(), Qt::Key_Escape); },
