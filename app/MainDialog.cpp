@@ -10,6 +10,7 @@
 #include "ui/ProgramMessage.h"
 #include "ui/WindowSystem.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QKeyEvent>
@@ -245,10 +246,9 @@ void CVUX_GMouseDlg::loadMenus(bool english) {
     // The panels that draw the tray menu themselves get the same commands
     // with the same captions.
     std::vector<TrayMenuEntry> entries;
-    const CVuxMenu& tray = menus_.trayMenu;
-    for (int i = 0; i < tray.itemCount(); ++i)
-        if (tray.item(i).id > 0)
-            entries.push_back({tray.item(i).text, tray.item(i).id});
+    for (const QAction* action : menus_.trayMenu.popup()->actions())
+        if (action->menu() == nullptr && !action->isSeparator())
+            entries.push_back({action->text(), action->data().toInt()});
     tray_.setMenu(entries);
 }
 

@@ -201,6 +201,15 @@ bool SkinMenuWindow::passToOpener(QMouseEvent* event) {
     return true;
 }
 
+void SkinMenuWindow::keyPressEvent(QKeyEvent* event) {
+    // While a pop-up is open the keyboard reaches the newest one, whichever
+    // window the key was typed into: Escape closes both menus from either.
+    if (event->key() == Qt::Key_Escape)
+        closeFunctionMenus(state_);
+    else
+        QWidget::keyPressEvent(event);
+}
+
 void SkinMenuWindow::mouseMoveEvent(QMouseEvent* event) {
     // The open pop-up receives every pointer event; those over the menu that
     // opened it belong to that menu.
@@ -252,10 +261,6 @@ CMenuDlg::CMenuDlg(AppState& state, QWidget* mainWindow)
     state.menus.menuHover = kNoRow;
     if (mainWindow != nullptr)
         mainWindow->installEventFilter(this);
-}
-
-CSubMenuDlg* CMenuDlg::subMenu() const {
-    return qobject_cast<CSubMenuDlg*>(state_.menus.subMenu.data());
 }
 
 void CMenuDlg::hoverChanged() {
@@ -310,24 +315,11 @@ bool CMenuDlg::eventFilter(QObject* watched, QEvent* event) {
             if (parentWidget()->isMinimized())
                 closeFunctionMenus(state_);
             break;
-        case QEvent::KeyPress:
-            if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
-                closeFunctionMenus(state_);
-                return true;
-            }
-            break;
         default:
             break;
         }
     }
     return SkinMenuWindow::eventFilter(watched, event);
-}
-
-void CMenuDlg::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape)
-        closeFunctionMenus(state_);
-    else
-        SkinMenuWindow::keyPressEvent(event);
 }
 
 // ---- the second-level menu
@@ -365,13 +357,6 @@ void CSubMenuDlg::released() {
         menu->hide();
     hide();
     repaintMainWindow(state_);
-}
-
-void CSubMenuDlg::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape)
-        closeFunctionMenus(state_);
-    else
-        SkinMenuWindow::keyPressEvent(event);
 }
 
 void closeFunctionMenus(AppState& state) {

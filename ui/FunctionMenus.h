@@ -73,6 +73,7 @@ protected:
     bool passToOpener(QMouseEvent* event);
 
     void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -98,14 +99,10 @@ class CMenuDlg : public SkinMenuWindow {
 public:
     CMenuDlg(AppState& state, QWidget* mainWindow);
 
-    // The open sub menu, or null.
-    class CSubMenuDlg* subMenu() const;
-
 protected:
     void hoverChanged() override;
     void released() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
 };
 
 class CSubMenuDlg : public SkinMenuWindow {
@@ -116,7 +113,6 @@ public:
 
 protected:
     void released() override;
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     int category_;

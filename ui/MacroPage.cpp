@@ -257,10 +257,6 @@ void MacroPage::setKeyCapture(std::unique_ptr<KeyCapture> capture) {
     captureTried_ = true;
 }
 
-bool MacroPage::capturesGlobally() const {
-    return capture_ && capture_->running();
-}
-
 void MacroPage::toggleRecording() {
     if (!editor().toggleRecording()) {
         stopRecording();

@@ -50,7 +50,6 @@ public:
     void toggleRecording();
     // Ends a recording that runs: the events are committed and the keyboard given back.
     void stopRecording();
-    bool capturesGlobally() const;
 
     QLineEdit* repeatEdit() const { return repeatEdit_; }
     QLineEdit* nameEdit() const { return nameEdit_; }

@@ -289,7 +289,9 @@ TEST_F(FunctionMenus, MissingMaskGivesAnEmptyMenuOfSizeZero) {
 TEST_F(FunctionMenus, NextPressOnTheMainPageEscapeOrHidingCloseTheMenus) {
     const std::vector<std::function<void()>> closers = {
         [&] { closeFunctionMenus(state); },
-        [&] { QTest::keyClick(&window, Qt::Key_Escape); },
+        // Typed as the window system delivers keys: to the window it was
+        // typed into, which hands it to the newest pop-up.
+        [&] { QTest::keyClick(window.windowHandle(), Qt::Key_Escape); },
         [&] { window.hide(); },
         [&] { window.showMinimized(); },
     };
@@ -301,6 +303,16 @@ TEST_F(FunctionMenus, NextPressOnTheMainPageEscapeOrHidingCloseTheMenus) {
         EXPECT_FALSE(menu() && menu()->isVisible()) << i;
         EXPECT_EQ(sub(), nullptr) << i;
     }
+}
+
+TEST_F(FunctionMenus, EscapeClosesTheMenuWithoutASubMenuOpen) {
+    window.showNormal();
+    open(26);
+    ASSERT_NE(menu(), nullptr);
+    ASSERT_EQ(QApplication::activePopupWidget(), menu());
+    QTest::keyClick(window.windowHandle(), Qt::Key_Escape);
+    EXPECT_FALSE(menu() && menu()->isVisible());
+    EXPECT_EQ(state.menus.menuHover, kNoRow);
 }
 
 TEST_F(FunctionMenus, MenusStayOnTheScreen) {
