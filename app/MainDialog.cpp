@@ -7,10 +7,10 @@
 #include "macros/MacroFile.h"
 #include "platform/shell/ProcessLauncher.h"
 #include "ui/MacroPage.h"
-#include "ui/PageSeams.h"
 #include "ui/ProgramMessage.h"
 #include "ui/WindowSystem.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QKeyEvent>
@@ -197,8 +197,16 @@ void CVUX_GMouseDlg::hideToTray() {
             minimisedWindowComesBack(onWayland(), qEnvironmentVariable("XDG_CURRENT_DESKTOP"));
         if (!noTrayTold_) {
             noTrayTold_ = true;
-            QMessageBox* box =
-                openProgramMessage(this, noTrayMessage(state_.shell.isEnglish != 0, minimise));
+            const QString told = noTrayMessage(state_.shell.isEnglish != 0, minimise);
+            if (minimise && onWayland()) {
+                // Closing a notice of the window hands the activation back to
+                // the window, and KWin un-minimises an activated window: the
+                // window goes first and the notice stands on its own.
+                showMinimized();
+                openProgramMessage(nullptr, told);
+                return;
+            }
+            QMessageBox* box = openProgramMessage(this, told);
             if (minimise)
                 connect(box, &QDialog::finished, this, [this] { showMinimized(); });
             return;
@@ -238,10 +246,9 @@ void CVUX_GMouseDlg::loadMenus(bool english) {
     // The panels that draw the tray menu themselves get the same commands
     // with the same captions.
     std::vector<TrayMenuEntry> entries;
-    const CVuxMenu& tray = menus_.trayMenu;
-    for (int i = 0; i < tray.itemCount(); ++i)
-        if (tray.item(i).id > 0)
-            entries.push_back({tray.item(i).text, tray.item(i).id});
+    for (const QAction* action : menus_.trayMenu.popup()->actions())
+        if (action->menu() == nullptr && !action->isSeparator())
+            entries.push_back({action->text(), action->data().toInt()});
     tray_.setMenu(entries);
 }
 

@@ -87,7 +87,6 @@ void loadProfileInForce(AppState& state) {
     // A "CurConfig" outside 1..5 names profile 1, so no stray section is written.
     const int32_t profile = profileNumberOf(
         ini::wtoi(ini::readString(shell.configPath, "Init", "CurConfig", kShortBuffer)));
-    shell.profileSection = QStringLiteral("Config") + QString::number(profile);
     shell.currentProfile = profile;
     shell.isEnglish = readLanguage(shell.configPath);
     // Without config.ini, or without the profile's section, every button would

@@ -55,7 +55,7 @@ void TrayIcon::post(std::function<void()> request) {
 
 void TrayIcon::add(const QIcon& icon, const QString& tip) {
     if (!icon_) {
-        icon_ = std::make_unique<QSystemTrayIcon>();
+        icon_ = std::make_unique<QSystemTrayIcon>(this);
         // Exported for panels that draw their own menu; an XEmbed tray never
         // shows it, its right clicks are taken before Qt sees them.
         icon_->setContextMenu(exported_.get());
@@ -90,7 +90,6 @@ void TrayIcon::add(const QIcon& icon, const QString& tip) {
         icon_->show();
     }
     watchEmbeddedIcon();
-    present_ = true;
 }
 
 void TrayIcon::watchEmbeddedIcon() {
@@ -125,7 +124,6 @@ bool TrayIcon::eventFilter(QObject* watched, QEvent* event) {
 void TrayIcon::remove() {
     if (icon_)
         icon_->hide();
-    present_ = false;
 }
 
 } // namespace vux

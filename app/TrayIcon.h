@@ -46,7 +46,6 @@ public:
     void add(const QIcon& icon, const QString& tip);
     // Removes the icon; removing an icon that is not there does nothing.
     void remove();
-    bool present() const { return present_; }
 
     // The commands a panel shows in a menu of its own (exported over D-Bus).
     void setMenu(const std::vector<TrayMenuEntry>& entries);
@@ -73,7 +72,6 @@ private:
     std::unique_ptr<QSystemTrayIcon> icon_;
     // The XEmbed icon's own window, when the icon lives in an XEmbed tray.
     QObject* embedded_ = nullptr;
-    bool present_ = false;
 };
 
 } // namespace vux

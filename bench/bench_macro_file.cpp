@@ -64,19 +64,22 @@ void BM_EncodeLine(benchmark::State& state) {
 }
 BENCHMARK(BM_EncodeLine);
 
-// Baseline: the line grown by padField3, a new string per field.
-void BM_EncodeLine_BaselinePadField3Chain(benchmark::State& state) {
+// Baseline: the line copied into a new string for every field appended.
+void BM_EncodeLine_BaselineCopyPerField(benchmark::State& state) {
     const MacroSlot m = sampleMacro(2);
     uint8_t bytes[sizeof(MacroSlot)];
     std::memcpy(bytes, &m, sizeof m);
     for (auto _ : state) {
         QString line;
-        for (int d = 0; d < kMacroFieldCount; ++d)
-            line = padField3(line, bytes[macroFieldOffset(d)]);
+        for (int d = 0; d < kMacroFieldCount; ++d) {
+            QString longer = line;
+            appendField3(longer, bytes[macroFieldOffset(d)]);
+            line = longer;
+        }
         benchmark::DoNotOptimize(line);
     }
 }
-BENCHMARK(BM_EncodeLine_BaselinePadField3Chain);
+BENCHMARK(BM_EncodeLine_BaselineCopyPerField);
 
 void BM_SaveTwelveMacros(benchmark::State& state) {
     QTemporaryDir dir;
@@ -122,7 +125,7 @@ int main(int argc, char** argv) {
         {{"macro line: decode (baseline: wtoi per field)", "BM_DecodeLine",
           "BM_DecodeLine_BaselineWtoiPerField"},
          {"macro line: encode (baseline: a new string per field)", "BM_EncodeLine",
-          "BM_EncodeLine_BaselinePadField3Chain"},
+          "BM_EncodeLine_BaselineCopyPerField"},
          {"macro file: save twelve macros (baseline: key by key)", "BM_SaveTwelveMacros",
           "BM_SaveTwelveMacros_BaselineKeyByKey"}});
 }

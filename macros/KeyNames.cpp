@@ -59,10 +59,6 @@ constexpr std::array<const char*, 256> kKeyNameTable = [] {
 
 } // namespace
 
-const char* keyTableName(uint8_t code) {
-    return kKeyNameTable[code];
-}
-
 QString keyName(uint8_t code, bool english, const QString& typed) {
     if (const char* name = kKeyNameTable[code])
         return QString::fromLatin1(name);
@@ -98,7 +94,8 @@ void addEventLines(EventListSink& list, EventLineCounters& counters, const Macro
         ++counters.downLines;
     else if (e.action == kActionUp)
         ++counters.upLines;
-    const QString typed = keyTableName(e.keyCode) ? QString() : list.typedText(e.keyCode);
+    // Only a key the table cannot name is asked what it types.
+    const QString typed = kKeyNameTable[e.keyCode] ? QString() : list.typedText(e.keyCode);
     list.appendLine(eventLineText(e, english, typed));
     list.requestRepaint();
     list.setSelection(selection.recording ? list.lineCount() - 1 : selection.selectedLine);

@@ -18,10 +18,6 @@ namespace vux {
 // "不可录制" (Chinese).
 QString keyName(uint8_t code, bool english, const QString& typed = {});
 
-// The name of the table for a code, or nullptr when the code has none (then
-// keyName gives the language's text for keys that cannot be recorded).
-const char* keyTableName(uint8_t code);
-
 QString delayLineText(uint16_t ms); // "    120ms"
 // "[↓]A", "[↑]A", or the bare name; typed as for keyName.
 QString eventLineText(MacroEvent e, bool english, const QString& typed = {});

@@ -59,12 +59,6 @@ void appendField3(QString& text, uint8_t value) {
     text.append(digits, 3);
 }
 
-QString padField3(const QString& text, uint8_t value) {
-    QString out = text;
-    appendField3(out, value);
-    return out;
-}
-
 QString encodeMacroLine(const MacroSlot& slot) {
     MacroSlot valid = slot;
     valid.repeatCount = validRepeatCount(slot.repeatCount);

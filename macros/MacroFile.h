@@ -28,8 +28,7 @@ inline QString missingMacroFileMessage() {
 // Record byte (offset into MacroSlot) carried by file field d (0..1063).
 int macroFieldOffset(int field);
 
-// text with value appended as three digits ("005", "030", "255").
-QString padField3(const QString& text, uint8_t value);
+// Appends value to text as three digits ("005", "030", "255").
 void appendField3(QString& text, uint8_t value);
 
 // The 3192-character line of one slot, and back. Decoding reads what is there:

@@ -19,6 +19,7 @@ inline constexpr int kHostDeviceCode = 31;
 // deviceCodeOf's answer for a code outside the table.
 inline constexpr int kNoDeviceCode = -1;
 
+// The left click, which some button of every profile keeps (anyButtonHasLeftClick).
 inline constexpr int32_t kLeftClickCode = 1;
 inline constexpr int32_t kFirstMacroCode = 41;
 inline constexpr int kMacroCodeCount = 12;

@@ -1,10 +1,11 @@
 #include "settings/ProfileExchange.h"
 
 #include "app/AppState.h"
+#include "platform/RegularFile.h"
 #include "platform/ini/IniFile.h"
 #include "settings/ProfileStore.h"
 
-#include <memory>
+#include <QFileInfo>
 
 namespace vux {
 
@@ -12,19 +13,8 @@ namespace {
 
 constexpr int kFirstUserProfile = 1;
 constexpr int kLastUserProfile = 5;
-constexpr int kLeftClick = 1;
-
-ImportResult check(const ProfileSettings& p) {
-    bool leftClick = false;
-    for (const auto& code : p.keyFunc)
-        leftClick = leftClick || code == kLeftClick;
-    if (!leftClick)
-        return ImportResult::NoLeftClick;
-    bool anyLevel = false;
-    for (const auto& enabled : p.dpiEnabled)
-        anyLevel = anyLevel || enabled != 0;
-    return anyLevel ? ImportResult::Loaded : ImportResult::NoDpiLevel;
-}
+// Far above the program's own files, whose readers refuse more than 16 MiB.
+constexpr int64_t kMaxBackupBytes = int64_t(16) << 20;
 
 ImportResult refusalOf(ini::FileStatus state) {
     switch (state) {
@@ -40,46 +30,34 @@ ImportResult refusalOf(ini::FileStatus state) {
     return ImportResult::Loaded;
 }
 
-// Reads profile n of a file into a scratch state (the language decides the
-// factory section), so that the real one changes only when the profile is usable.
-ImportResult readChecked(const AppState& state, const ini::FileSnapshot& file, int n, bool factory,
-                         AppState& scratch) {
+// Reads a profile section of a file into profile, which the settings in force
+// take only when it is usable: it gives some button the left click and
+// enables a DPI level.
+ImportResult readChecked(const ini::FileSnapshot& file, const QString& section,
+                         ProfileSettings& profile) {
     if (file.status() != ini::FileStatus::Read)
         return refusalOf(file.status());
-    scratch.shell.isEnglish = state.shell.isEnglish.load();
-    scratch.profile.macroMode = state.profile.macroMode.load();
-    if (!loadProfile(scratch, file, n, factory))
+    if (!readProfile(file, section, profile))
         return ImportResult::NoProfile;
-    return check(scratch.profile);
+    if (!anyButtonHasLeftClick(profile))
+        return ImportResult::NoLeftClick;
+    return firstEnabledDpiLevel(profile.dpiEnabled) >= 0 ? ImportResult::Loaded
+                                                         : ImportResult::NoDpiLevel;
 }
 
-void takeProfile(AppState& state, const AppState& from) {
-    state.profile = from.profile;
-    state.derived.dpiInForce = from.derived.dpiInForce;
-    state.derived.dpiArea = from.derived.dpiArea;
-    state.shell.profileSection = from.shell.profileSection.get();
-}
-
-bool sameProfile(const ProfileSettings& a, const ProfileSettings& b) {
-    for (std::size_t i = 0; i < kButtonCount; ++i)
-        if (a.keyFunc[i] != b.keyFunc[i])
-            return false;
-    for (std::size_t j = 0; j < kDpiLevelCount; ++j)
-        if (a.dpiSet[j] != b.dpiSet[j] || (a.dpiEnabled[j] != 0) != (b.dpiEnabled[j] != 0))
-            return false;
-    return a.wheelStatus == b.wheelStatus && a.macroMode == b.macroMode &&
-           a.dpiLevel == b.dpiLevel && a.ledStatus == b.ledStatus &&
-           a.pointerSpeed == b.pointerSpeed && a.wheelSpeed == b.wheelSpeed &&
-           a.fireTime == b.fireTime;
+void takeProfileOf(AppState& state, const ProfileSettings& profile, const QString& section) {
+    takeProfile(state, profile);
+    state.shell.profileSection = section;
 }
 
 // The delivered profile of number n (profile 1 and an unusable delivered one:
 // the factory profile).
 void loadFactoryProfile(AppState& state, const ini::FileSnapshot& config, int n) {
     if (n > kFirstUserProfile && n <= kLastUserProfile) {
-        const auto scratch = std::make_unique<AppState>();
-        if (readChecked(state, config, n, true, *scratch) == ImportResult::Loaded) {
-            takeProfile(state, *scratch);
+        const QString section = factorySectionOf(n, state.shell.isEnglish);
+        ProfileSettings delivered;
+        if (readChecked(config, section, delivered) == ImportResult::Loaded) {
+            takeProfileOf(state, delivered, section);
             return;
         }
     }
@@ -89,21 +67,20 @@ void loadFactoryProfile(AppState& state, const ini::FileSnapshot& config, int n)
 } // namespace
 
 ImportResult importProfileFile(AppState& state, const QString& path) {
-    const auto scratch = std::make_unique<AppState>();
-    const ImportResult result =
-        readChecked(state, ini::FileSnapshot(path), exchangeProfile, false, *scratch);
+    const QString section = profileSectionOf(exchangeProfile);
+    ProfileSettings imported;
+    const ImportResult result = readChecked(ini::FileSnapshot(path), section, imported);
     if (result == ImportResult::Loaded)
-        takeProfile(state, *scratch);
+        takeProfileOf(state, imported, section);
     return result;
 }
 
 bool exportProfileFile(AppState& state, const QString& path) {
     saveProfile(state, path, exchangeProfile);
     // The store does not report a failed write; what the file holds now does.
-    const auto readBack = std::make_unique<AppState>();
-    readBack->shell.isEnglish = state.shell.isEnglish.load();
-    return loadProfile(*readBack, path, exchangeProfile, false) &&
-           sameProfile(readBack->profile, state.profile);
+    ProfileSettings readBack;
+    return readProfile(ini::FileSnapshot(path), profileSectionOf(exchangeProfile), readBack) &&
+           readBack == state.profile;
 }
 
 bool loadUserProfile(AppState& state, int n) {
@@ -111,6 +88,16 @@ bool loadUserProfile(AppState& state, int n) {
         return true;
     loadFactoryProfile(state, ini::FileSnapshot(state.shell.configPath), n);
     return false;
+}
+
+QString keepResetBackups(const QStringList& files) {
+    for (const QString& path : files) {
+        if (!QFileInfo::exists(path))
+            continue;
+        if (!copyRegularFile(path, path + QStringLiteral(".bak"), kMaxBackupBytes))
+            return path;
+    }
+    return {};
 }
 
 void resetProfiles(AppState& state) {
@@ -168,6 +155,12 @@ QString exportFailedMessage(const QString& path, bool english) {
     return problem.isEmpty()
                ? message.arg(path)
                : message.arg(path) + (english ? QStringLiteral(" ") : QString()) + problem;
+}
+
+QString resetBackupFailedMessage(const QString& path, bool english) {
+    return english
+               ? QStringLiteral("%1 could not be kept as a .bak file. Nothing was reset.").arg(path)
+               : QStringLiteral("无法将 %1 保留为 .bak 文件，未作任何恢复。").arg(path);
 }
 
 QString settingsFileProblem(const QString& path, bool english) {

@@ -1,9 +1,11 @@
 #pragma once
 // Profiles travelling through files: import and export of the exchange section
 // "Config7" of a file of the user's choice, and the factory reset of profiles
-// 1..5 in config.ini. The file dialogs and the messages live with the window.
+// 1..5 in config.ini with the copies it keeps. The file dialogs and the
+// questions live with the window; the reset of the macros with the macro files.
 
 #include <QString>
+#include <QStringList>
 
 namespace vux {
 
@@ -28,6 +30,12 @@ ImportResult importProfileFile(AppState& state, const QString& path);
 // Returns false when the file does not hold them afterwards.
 bool exportProfileFile(AppState& state, const QString& path);
 
+// The first step of a factory reset: each of files (config.ini, the macro
+// file) is kept as "<file>.bak" beside it; a file that does not exist yet has
+// nothing to keep. Returns the file that could not be kept, when the reset
+// must change nothing, or an empty string.
+QString keepResetBackups(const QStringList& files);
+
 // Profile 1 becomes the factory profile, profiles 5..2 the delivered ones of
 // config.ini ("CfgReset5".."CfgReset2", "CfgReset_EN5" in English); a missing
 // or unusable delivered profile is replaced by the factory profile. Then the
@@ -40,10 +48,12 @@ void resetProfiles(AppState& state);
 // as a reset would store it. Returns false in that case.
 bool loadUserProfile(AppState& state, int n);
 
-// The messages of the refused import and of a failed export, in the language
-// in force; the export's names the reason when the file is too large or unreadable.
+// The messages of the refused import, of a failed export and of a reset whose
+// copy of path failed, in the language in force; the export's names the reason
+// when the file is too large or unreadable.
 QString importRefusedMessage(ImportResult result, bool english);
 QString exportFailedMessage(const QString& path, bool english);
+QString resetBackupFailedMessage(const QString& path, bool english);
 
 // Why a settings file cannot be used, as a sentence; empty when it can be read.
 QString settingsFileProblem(const QString& path, bool english);

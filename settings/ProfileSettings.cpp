@@ -2,8 +2,16 @@
 
 #include "app/AppState.h"
 #include "settings/FunctionCodes.h"
+#include "settings/ProfileRanges.h"
 
 namespace vux {
+
+bool anyButtonHasLeftClick(const ProfileSettings& profile, int exceptButton) {
+    for (std::size_t i = 0; i < kButtonCount; ++i)
+        if (static_cast<int>(i) != exceptButton && profile.keyFunc[i] == kLeftClickCode)
+            return true;
+    return false;
+}
 
 int32_t firstEnabledDpiLevel(const std::array<Relaxed<uint8_t>, kDpiLevelCount>& enabled) {
     for (std::size_t j = 0; j < kDpiLevelCount; ++j)
@@ -21,23 +29,24 @@ void keepDpiLevelEnabled(ProfileSettings& profile) {
         profile.dpiLevel = first;
 }
 
-void setFactoryProfile(AppState& state) {
-    ProfileSettings& p = state.profile;
+void takeProfile(AppState& state, const ProfileSettings& profile) {
+    state.profile = profile;
     DerivedSettings& d = state.derived;
-    for (std::size_t i = 0; i < kButtonCount; ++i)
-        p.keyFunc[i] = defaultKeyFunc[i];
-    p.wheelStatus = 0;
-    p.dpiLevel = 0;
     for (std::size_t j = 0; j < kDpiLevelCount; ++j) {
-        d.dpiInForce[j] = factoryDpiSet[j];
-        p.dpiSet[j] = factoryDpiSet[j];
-        d.dpiArea[j] = dpiAreaOf(static_cast<int>(j), factoryDpiSet[j]);
-        p.dpiEnabled[j] = 1;
+        const uint8_t step = state.profile.dpiSet[j];
+        d.dpiInForce[j] = step;
+        d.dpiArea[j] = dpiAreaOf(static_cast<int>(j), step);
     }
-    p.ledStatus = 0;
-    p.pointerSpeed = kFactoryPointerSpeed;
-    p.wheelSpeed = kFactoryWheelSpeed;
-    p.fireTime = kFactoryFireTime;
+}
+
+void setFactoryProfile(AppState& state) {
+    ProfileSettings p;
+    forEachProfileKey(p, [](const ProfileKey& key, auto& field) {
+        using Value = decltype(field.load());
+        field = static_cast<Value>(key.factory);
+    });
+    p.macroMode = state.profile.macroMode.load();
+    takeProfile(state, p);
 }
 
 } // namespace vux

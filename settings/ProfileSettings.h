@@ -30,6 +30,8 @@ struct ProfileSettings {
     Relaxed<uint8_t> pointerSpeed;                             // "DPI_SPEED"
     Relaxed<uint8_t> wheelSpeed;                               // "WHEEL_SPEED"
     Relaxed<int32_t> fireTime{50};                             // "FIRE_TIME"
+
+    bool operator==(const ProfileSettings&) const = default;
 };
 
 // The profile last written to the mouse. The mouse's own buttons act on it
@@ -51,6 +53,11 @@ struct DerivedSettings {
     Relaxed<int32_t> firstHostButton;
     Relaxed<uint8_t> driverActive{1};
 };
+
+// Whether some button of the profile has the left click, leaving out button
+// exceptButton (0-based; -1 leaves none out). A profile without it leaves the
+// user no way to click.
+bool anyButtonHasLeftClick(const ProfileSettings& profile, int exceptButton = -1);
 
 // The first enabled level, or -1 when none is.
 int32_t firstEnabledDpiLevel(const std::array<Relaxed<uint8_t>, kDpiLevelCount>& enabled);
@@ -77,6 +84,9 @@ constexpr std::size_t dpiLevelIndex(int32_t dpiLevel) {
 constexpr int32_t dpiAreaOf(int level, uint8_t step) {
     return step + 60 + 5 * level;
 }
+
+// profile becomes the one the window edits, with the DPI values derived from it.
+void takeProfile(AppState& state, const ProfileSettings& profile);
 
 // The factory profile: default buttons, DPI steps 1, 2, 4, 0 on four enabled
 // levels, level 0, light 0, pointer speed 4, wheel speed 2, fire time 50.

@@ -2,7 +2,7 @@
 
 #include "app/AppState.h"
 #include "macros/MacroFile.h"
-#include "ui/PageSeams.h"
+#include "settings/FunctionCodes.h"
 #include "ui/SkinPictures.h"
 #include "ui/WarningDlg.h"
 #include "ui/WindowSystem.h"
@@ -62,19 +62,10 @@ void chooseFunction(ProfileSettings& profile, int editSlot, int code) {
     if (button < 0 || button >= kButtonCount)
         return;
     profile.keyFunc[static_cast<std::size_t>(button)] = code;
-    for (const auto& f : profile.keyFunc)
-        if (f == kLeftClick)
-            return;
+    if (anyButtonHasLeftClick(profile))
+        return;
     const int heir = button == kButtonCount - 1 ? button : button + 1;
-    profile.keyFunc[static_cast<std::size_t>(heir)] = kLeftClick;
-}
-
-bool otherButtonHasLeftClick(const ProfileSettings& profile, int editSlot) {
-    for (int b = 0; b < kButtonCount; ++b)
-        if (b != editSlot - kFirstLabelRow &&
-            profile.keyFunc[static_cast<std::size_t>(b)] == kLeftClick)
-            return true;
-    return false;
+    profile.keyFunc[static_cast<std::size_t>(heir)] = kLeftClickCode;
 }
 
 int subItemCountOf(int category, int macroCount) {
@@ -210,6 +201,15 @@ bool SkinMenuWindow::passToOpener(QMouseEvent* event) {
     return true;
 }
 
+void SkinMenuWindow::keyPressEvent(QKeyEvent* event) {
+    // While a pop-up is open the keyboard reaches the newest one, whichever
+    // window the key was typed into: Escape closes both menus from either.
+    if (event->key() == Qt::Key_Escape)
+        closeFunctionMenus(state_);
+    else
+        QWidget::keyPressEvent(event);
+}
+
 void SkinMenuWindow::mouseMoveEvent(QMouseEvent* event) {
     // The open pop-up receives every pointer event; those over the menu that
     // opened it belong to that menu.
@@ -261,10 +261,6 @@ CMenuDlg::CMenuDlg(AppState& state, QWidget* mainWindow)
     state.menus.menuHover = kNoRow;
     if (mainWindow != nullptr)
         mainWindow->installEventFilter(this);
-}
-
-CSubMenuDlg* CMenuDlg::subMenu() const {
-    return qobject_cast<CSubMenuDlg*>(state_.menus.subMenu.data());
 }
 
 void CMenuDlg::hoverChanged() {
@@ -319,24 +315,11 @@ bool CMenuDlg::eventFilter(QObject* watched, QEvent* event) {
             if (parentWidget()->isMinimized())
                 closeFunctionMenus(state_);
             break;
-        case QEvent::KeyPress:
-            if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
-                closeFunctionMenus(state_);
-                return true;
-            }
-            break;
         default:
             break;
         }
     }
     return SkinMenuWindow::eventFilter(watched, event);
-}
-
-void CMenuDlg::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape)
-        closeFunctionMenus(state_);
-    else
-        SkinMenuWindow::keyPressEvent(event);
 }
 
 // ---- the second-level menu
@@ -376,52 +359,43 @@ void CSubMenuDlg::released() {
     repaintMainWindow(state_);
 }
 
-void CSubMenuDlg::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape)
-        closeFunctionMenus(state_);
-    else
-        SkinMenuWindow::keyPressEvent(event);
-}
-
 void closeFunctionMenus(AppState& state) {
     FunctionMenuState& m = state.menus;
     destroyWindow(m.subMenu);
     destroyWindow(m.menuDlg);
     m.menuHover = kNoRow;
+    state.shell.menuOpen = 0;
 }
 
 // ---- the main window's entry points
 
 void openFunctionMenu(AppState& state, QWidget* window, const SkinLayout& layout,
                       const SkinFonts& fonts, int row) {
-    if (window == nullptr || row < kFirstLabelRow || row > kLastLabelRow)
+    closeFunctionMenus(state);
+    if (row < kFirstLabelRow || row > kLastLabelRow)
+        return;
+    state.shell.editSlot = row;
+    if (window == nullptr)
         return;
     FunctionMenuState& m = state.menus;
     m.mainWindow = window;
     m.layout = &layout;
     m.fonts = &fonts;
-    state.shell.editSlot = row;
     const SkinRect& r = layout.mainRects[static_cast<std::size_t>(row)];
     m.popupPos = window->mapToGlobal(QPoint(r.x, r.y + r.height));
 
-    if (!otherButtonHasLeftClick(state.profile, row)) {
+    if (!anyButtonHasLeftClick(state.profile, row - kFirstLabelRow)) {
         WarningDlg warning(state, window);
         if (warning.exec() == kWarningCancel)
             return;
     }
 
-    destroyWindow(m.menuDlg);
-    destroyWindow(m.subMenu);
     auto* menu = new CMenuDlg(state, window);
     m.menuDlg = menu;
     state.shell.menuOpen = 1;
     menu->placeAt(m.popupPos);
     // The pop-up takes the release of the press that opened it.
     state.view.buttonHeld = 0;
-}
-
-void closeFunctionMenu(AppState& state) {
-    closeFunctionMenus(state);
 }
 
 void serviceMenuCloseRequest(AppState& state) {

@@ -22,7 +22,6 @@ struct AppState;
 
 inline constexpr int kFirstLabelRow = 25; // label of button 1; button 8's is 32
 inline constexpr int kLastLabelRow = 32;
-inline constexpr int kLeftClick = 1;
 inline constexpr int kMenuItems = 10;
 inline constexpr int kMenuBands = 12;
 inline constexpr int kSubMenuBands = 12;
@@ -31,9 +30,6 @@ inline constexpr int kSubMenuBands = 12;
 // button must keep the left click: when none has code 1 afterwards, button 8
 // gets it back if it was the one assigned, otherwise the next button gets it.
 void chooseFunction(ProfileSettings& profile, int editSlot, int code);
-
-// True when a button other than the one of label row editSlot has the left click.
-bool otherButtonHasLeftClick(const ProfileSettings& profile, int editSlot);
 
 // The category's item count (7: 9, 8: 6, 9: the macros, 10: 10) and the code
 // of its sub-item d (1-based).
@@ -77,6 +73,7 @@ protected:
     bool passToOpener(QMouseEvent* event);
 
     void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -102,14 +99,10 @@ class CMenuDlg : public SkinMenuWindow {
 public:
     CMenuDlg(AppState& state, QWidget* mainWindow);
 
-    // The open sub menu, or null.
-    class CSubMenuDlg* subMenu() const;
-
 protected:
     void hoverChanged() override;
     void released() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
 };
 
 class CSubMenuDlg : public SkinMenuWindow {
@@ -120,13 +113,18 @@ public:
 
 protected:
     void released() override;
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     int category_;
 };
 
+// The function menu of the button of label row (25..32), opened under that
+// label in place of a menu that is open; the row becomes the one edited.
+void openFunctionMenu(AppState& state, QWidget* window, const SkinLayout& layout,
+                      const SkinFonts& fonts, int row);
 // Closes both menus at once (hidden now, destroyed by the event loop).
 void closeFunctionMenus(AppState& state);
+// Destroys the menus when they asked to be closed (checked at every paint).
+void serviceMenuCloseRequest(AppState& state);
 
 } // namespace vux

@@ -4,7 +4,6 @@
 #include "macros/MacroFile.h"
 #include "platform/input/KeyCapture.h"
 #include "ui/MenuItemPainter.h"
-#include "ui/PageSeams.h"
 #include "ui/ProgramMessage.h"
 #include "ui/VuxMenu.h"
 #include "ui/WindowSystem.h"
@@ -256,10 +255,6 @@ int MacroPage::chooseFromContextMenu(QPoint globalPos) {
 void MacroPage::setKeyCapture(std::unique_ptr<KeyCapture> capture) {
     capture_ = std::move(capture);
     captureTried_ = true;
-}
-
-bool MacroPage::capturesGlobally() const {
-    return capture_ && capture_->running();
 }
 
 void MacroPage::toggleRecording() {

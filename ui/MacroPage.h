@@ -50,7 +50,6 @@ public:
     void toggleRecording();
     // Ends a recording that runs: the events are committed and the keyboard given back.
     void stopRecording();
-    bool capturesGlobally() const;
 
     QLineEdit* repeatEdit() const { return repeatEdit_; }
     QLineEdit* nameEdit() const { return nameEdit_; }
@@ -135,5 +134,31 @@ private:
     std::unique_ptr<CVuxMenu> ownMenu_;
     SkinFonts fonts_;
 };
+
+// The main window's calls into the page; they act on the page object the
+// state names.
+
+// The macro editor's state as the macro page shows it.
+MacroPageStatus macroPageStatus(const AppState& state);
+
+void createMacroControls(AppState& state, QWidget* window, const SkinLayout& layout,
+                         const SkinFonts& fonts);
+void destroyMacroControls(AppState& state);
+void refillMacroList(AppState& state);
+// The language switched: the macro page's controls take its font and the macro list is refilled.
+void macroLanguageChanged(AppState& state);
+// Before the macro table is replaced or the program ends: a recording that
+// runs ends (what it took is kept), and with ask, unsaved macro edits are
+// saved or dropped as the user answers. Returns false when the user cancelled
+// (or the save failed): the table must then stay.
+bool settleMacros(AppState& state, QWidget* window, bool ask);
+// Returns true when a file was chosen and read and the macros replaced.
+bool importMacros(AppState& state, QWidget* window);
+void exportMacros(AppState& state, QWidget* window);
+void addMacro(AppState& state);
+void deleteMacro(AppState& state);
+void toggleRecording(AppState& state);
+void saveMacros(AppState& state);
+void toggleRepeat(AppState& state);
 
 } // namespace vux

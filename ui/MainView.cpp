@@ -4,7 +4,9 @@
 #include "device/CommandReports.h"
 #include "settings/ProfileExchange.h"
 #include "settings/ProfileStore.h"
-#include "ui/PageSeams.h"
+#include "ui/FunctionMenus.h"
+#include "ui/MacroPage.h"
+#include "ui/ProfileFiles.h"
 
 #include <QPainter>
 
@@ -134,20 +136,19 @@ void MainView::leftButtonDown(QPoint point) {
 }
 
 void MainView::pressMainPage(QPoint) {
-    ShellState& shell = state_.shell;
     ProfileSettings& profile = state_.profile;
-    if (shell.menuOpen != 0) {
-        closeFunctionMenu(state_);
-        shell.menuOpen = 0;
-    }
     const int row = state_.view.hotMain;
+    // A press on a label opens that button's menu in place of an open one;
+    // anywhere else on the page it closes the open one.
+    if (row >= kFirstLabelRow && row <= kLastLabelRow) {
+        openFunctionMenu(state_, host_.widget(), layout_, fonts_, row);
+        return;
+    }
+    closeFunctionMenus(state_);
     if (row == 10) {
         enterMacroPage();
     } else if (row == 11) {
         enterColorPage();
-    } else if (row >= 25 && row <= 32) {
-        shell.editSlot = row;
-        openFunctionMenu(state_, host_.widget(), layout_, fonts_, row);
     } else if (row == 41 || row == 42) {
         profile.wheelStatus = row - 41;
     } else if (row >= 46 && row <= 49) {
@@ -323,12 +324,7 @@ void MainView::showAppliedProfile() {
     const int32_t number = applied.number;
     if (number >= 1 && number <= 5)
         shell.currentProfile = number;
-    ProfileSettings& p = state_.profile;
-    p = applied.settings;
-    for (std::size_t j = 0; j < kDpiLevelCount; ++j) {
-        state_.derived.dpiInForce[j] = p.dpiSet[j].load();
-        state_.derived.dpiArea[j] = dpiAreaOf(static_cast<int>(j), p.dpiSet[j]);
-    }
+    takeProfile(state_, applied.settings);
 }
 
 void MainView::leftButtonUp(QPoint) {

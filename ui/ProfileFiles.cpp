@@ -1,15 +1,13 @@
-// The import, export and reset buttons of the header: the file dialogs, the
-// messages, and what follows a reset (the default macros, the apply).
+#include "ui/ProfileFiles.h"
+
 #include "app/AppState.h"
 #include "device/CommandReports.h"
 #include "macros/MacroFile.h"
-#include "platform/RegularFile.h"
 #include "settings/ProfileExchange.h"
-#include "ui/PageSeams.h"
+#include "ui/MacroPage.h"
 #include "ui/ProgramMessage.h"
 
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QWidget>
 
 namespace vux {
@@ -17,8 +15,6 @@ namespace vux {
 namespace {
 
 const QString kProfileFilter = QStringLiteral("All Files(*.ini)");
-// Far above the program's own files, whose readers refuse more than 16 MiB.
-constexpr int64_t kMaxBackupBytes = int64_t(16) << 20;
 
 } // namespace
 
@@ -58,23 +54,12 @@ QString resetQuestion(bool english) {
                                     "和宏文件将以 .bak 文件保留在原处。");
 }
 
-QString resetBackupFailedMessage(const QString& path, bool english) {
-    return english
-               ? QStringLiteral("%1 could not be kept as a .bak file. Nothing was reset.").arg(path)
-               : QStringLiteral("无法将 %1 保留为 .bak 文件，未作任何恢复。").arg(path);
-}
-
 void factoryReset(AppState& state, QWidget* window) {
     settleMacros(state, window, false); // the defaults replace the macro being recorded
-    // The files the reset replaces stay as they were, beside them; a file
-    // that does not exist yet has nothing to keep.
-    for (const QString& path : {state.shell.configPath, userMacroFilePath(state)}) {
-        if (!QFileInfo::exists(path))
-            continue;
-        if (!copyRegularFile(path, path + QStringLiteral(".bak"), kMaxBackupBytes)) {
-            showProgramMessage(window, resetBackupFailedMessage(path, state.shell.isEnglish != 0));
-            return;
-        }
+    const QString notKept = keepResetBackups({state.shell.configPath, userMacroFilePath(state)});
+    if (!notKept.isEmpty()) {
+        showProgramMessage(window, resetBackupFailedMessage(notKept, state.shell.isEnglish != 0));
+        return;
     }
     resetProfiles(state);
     const bool macrosReset = resetMacrosToDefault(state, [&state] { refillMacroList(state); });

@@ -146,7 +146,6 @@ void CVuxMenu::load(std::span<const MenuResourceLine> lines) {
     popup_->clear();
     qDeleteAll(popup_->findChildren<QMenu*>(Qt::FindDirectChildrenOnly));
     popup_->setTitle(QString());
-    itemCount_ = 0;
     if (lines.empty() || lines.front().level != 0)
         return;
     popup_->setTitle(QString::fromUtf16(lines.front().caption));
@@ -179,36 +178,6 @@ void CVuxMenu::load(std::span<const MenuResourceLine> lines) {
             }
         }
     }
-
-    items_[0] = {popup_->title(), kSubmenuItemId};
-    itemCount_ = 1;
-    convertToOwnerDraw(popup_.get());
-}
-
-void CVuxMenu::convertToOwnerDraw(QMenu* menu) {
-    if (menu == nullptr)
-        return;
-    for (QAction* action : menu->actions()) {
-        if (itemCount_ >= kMaxItems)
-            return;
-        MenuItemRecord& r = items_[static_cast<std::size_t>(itemCount_++)];
-        r.text = action->menu() != nullptr ? action->menu()->title() : action->text();
-        r.id = action->menu() != nullptr ? kSubmenuItemId
-               : action->isSeparator()   ? kSeparatorItemId
-                                         : action->data().toInt();
-        if (QMenu* sub = action->menu())
-            convertToOwnerDraw(sub);
-    }
-}
-
-QAction* CVuxMenu::findCommand(int id) const {
-    if (id == kSeparatorItemId || id == kSubmenuItemId)
-        return nullptr;
-    // Submenus and their actions are children of the popup.
-    for (QAction* action : popup_->findChildren<QAction*>())
-        if (action->menu() == nullptr && !action->isSeparator() && action->data().toInt() == id)
-            return action;
-    return nullptr;
 }
 
 void loadMenus(OwnerDrawnMenus& menus, bool english) {

@@ -4,9 +4,8 @@
 //
 // A menu resource is a bar with one popup; `popup()` is that popup, a QMenu
 // whose items, submenus, keyboard navigation and placement at screen edges are
-// Qt's own, and whose items are measured and drawn by MenuItemPainter. Each
-// item also gets a record (caption and command id) in conversion order, all
-// levels together: record 0 is the bar's popup item itself.
+// Qt's own, and whose items are measured and drawn by MenuItemPainter. A
+// command item carries its id as the action's data.
 //
 // Use:
 //   OwnerDrawnMenus menus;                 // owned by the main window
@@ -20,13 +19,11 @@
 #include <QPoint>
 #include <QString>
 
-#include <array>
 #include <cstdint>
 #include <memory>
 #include <span>
 
 class QMenu;
-class QAction;
 class QStyle;
 
 namespace vux {
@@ -43,14 +40,8 @@ inline constexpr int kTrayExitEnglish = 32800;
 inline constexpr int kTrayShowChinese = 32837;
 inline constexpr int kTrayExitChinese = 32838;
 
-// Record ids that are not commands.
-inline constexpr int32_t kSubmenuItemId = -1;
+// The id of a resource line that is a separator, not a command.
 inline constexpr int32_t kSeparatorItemId = 0;
-
-struct MenuItemRecord {
-    QString text; // caption, trailing blanks included
-    int32_t id = kSeparatorItemId;
-};
 
 // One line of a menu resource: level 0 is the bar's popup, 1 its items, 2 and
 // 3 the items of their submenus. An item followed by a deeper line opens a
@@ -67,35 +58,22 @@ std::span<const MenuResourceLine> menuResource(int resourceId);
 class CVuxMenu : public QObject {
     Q_OBJECT
 public:
-    static constexpr int kMaxItems = 30;
-
     explicit CVuxMenu(QObject* parent = nullptr);
     ~CVuxMenu() override;
 
     // Lets go of the previous items and loads a resource; an unknown id leaves
-    // the popup empty with no records. Items past the 30th keep their captions
-    // and commands but get no record.
+    // the popup empty.
     void load(int resourceId);
     void load(std::span<const MenuResourceLine> lines);
 
     // The popup to show; never null.
     QMenu* popup() const;
 
-    int itemCount() const { return itemCount_; }
-    const MenuItemRecord& item(int index) const { return items_[static_cast<std::size_t>(index)]; }
-
-    // The action of a command id anywhere in the popup, or null.
-    QAction* findCommand(int id) const;
-
 signals:
     // A command item was chosen (by pointer or keyboard).
     void commandTriggered(int id);
 
 private:
-    void convertToOwnerDraw(QMenu* menu);
-
-    std::array<MenuItemRecord, kMaxItems> items_{};
-    int itemCount_ = 0;
     std::unique_ptr<QStyle> style_;
     std::unique_ptr<QMenu> popup_;
 };

@@ -5,6 +5,7 @@
 #include "ui/MainPainter.h"
 #include "ui/SkinPictures.h"
 #include "ui/WindowShape.h"
+#include "ui/WindowSystem.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -18,8 +19,16 @@ constexpr QColor kWarningTextColor{255, 0, 0};
 
 } // namespace
 
+Qt::WindowFlags WarningDlg::windowFlagsFor(bool wayland) {
+    // Wayland lets no window say where it opens: a dialog lands wherever the
+    // compositor puts new windows (weston anywhere on the output, mutter at
+    // its corner). A pop-up of the window is placed relative to it by every
+    // compositor; a press outside it cancels, as Escape does.
+    return (wayland ? Qt::Popup : Qt::Dialog) | Qt::FramelessWindowHint;
+}
+
 WarningDlg::WarningDlg(AppState& state, QWidget* owner)
-    : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint), state_(state) {
+    : QDialog(owner, windowFlagsFor(onWayland())), state_(state) {
     setModal(true);
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -41,13 +50,23 @@ WarningDlg::WarningDlg(AppState& state, QWidget* owner)
     move(centredOver(owner, size));
 }
 
+void WarningDlg::setVisible(bool visible) {
+    // A pop-up takes every press and key of the program while it is open, so
+    // it needs no modality; a modal one would also lose the keys that
+    // compositors such as weston send to the window under it.
+    if (visible && windowType() == Qt::Popup)
+        setWindowModality(Qt::NonModal);
+    QDialog::setVisible(visible);
+}
+
 QPoint WarningDlg::centredOver(const QWidget* owner, QSize size) {
     if (owner == nullptr)
         return {};
     const QWidget* window = owner->window();
     const QPoint centre = window->mapToGlobal(window->rect().center());
     const QPoint pos = centre - QPoint((size.width() - 1) / 2, (size.height() - 1) / 2);
-    return keepOnScreen(pos, size, screenAreaAt(centre, window));
+    // On Wayland the compositor keeps the pop-up on the output itself.
+    return onWayland() ? pos : keepOnScreen(pos, size, screenAreaAt(centre, window));
 }
 
 void WarningDlg::reject() {

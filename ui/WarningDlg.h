@@ -22,8 +22,11 @@ inline constexpr int kWarningFallbackHeight = 180;
 class WarningDlg : public QDialog {
     Q_OBJECT
 public:
-    // A dialog of owner's window, centred over it and kept on the screen.
+    // A dialog of owner's window (a pop-up of it on Wayland), centred over it
+    // and kept on the screen.
     WarningDlg(AppState& state, QWidget* owner);
+
+    static Qt::WindowFlags windowFlagsFor(bool wayland);
 
     // Where a dialog of size sits centred over owner's window.
     static QPoint centredOver(const QWidget* owner, QSize size);
@@ -34,6 +37,7 @@ public:
     const QRegion& shape() const { return shape_; }
 
     void reject() override;
+    void setVisible(bool visible) override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

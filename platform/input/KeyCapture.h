@@ -22,9 +22,6 @@ public:
     // Gives the keyboard back; harmless when not started.
     virtual void stop() = 0;
     virtual bool running() const = 0;
-    // True when keys are taken from the whole desktop, false when only the
-    // keys typed into the program's window are.
-    virtual bool global() const = 0;
 };
 
 // Keyboard message kinds as a capture delivers them.

@@ -54,7 +54,6 @@ public:
     }
 
     bool running() const override { return running_; }
-    bool global() const override { return true; }
 
 private:
     void readEvents() {

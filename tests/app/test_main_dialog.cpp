@@ -14,9 +14,9 @@
 #include "tests/settings/ProfileValues.h"
 #include "tests/support/OtherUser.h"
 #include "tests/ui/FakeKeyCapture.h"
+#include "tests/ui/MenuRows.h"
 #include "tests/ui/WidgetApp.h"
 #include "ui/MacroPage.h"
-#include "ui/PageSeams.h"
 #include "ui/SkinLayout.h"
 #include "ui/StatusTexts.h"
 
@@ -32,6 +32,7 @@
 #include <QMouseEvent>
 #include <QRegularExpression>
 #include <QStringDecoder>
+#include <QSystemTrayIcon>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -194,13 +195,18 @@ protected:
         QFile f(dir.filePath(name));
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
-    // The tray menu's items as "caption=id", after the popup's own record.
+    // The tray menu's rows as "caption=id", after the popup's own row.
     QStringList trayTexts() {
-        const CVuxMenu& menu = dialog->menus().trayMenu;
+        const std::vector<test::MenuRow> rows = test::menuRows(dialog->menus().trayMenu);
         QStringList texts;
-        for (int i = 1; i < menu.itemCount(); ++i)
-            texts << menu.item(i).text + "=" + QString::number(menu.item(i).id);
+        for (std::size_t i = 1; i < rows.size(); ++i)
+            texts << rows[i].text + "=" + QString::number(rows[i].id);
         return texts;
+    }
+    // Whether the tray shows the program's icon.
+    bool trayIconShown() const {
+        const auto* icon = dialog->tray().findChild<QSystemTrayIcon*>();
+        return icon != nullptr && icon->isVisible();
     }
     int altReleases() {
         int n = 0;
@@ -212,25 +218,25 @@ protected:
 
 TEST_F(Dialog, HidesToTheTrayAndComesBackByTheShowItemOrADoubleClick) {
     dialog->hideToTray();
-    EXPECT_TRUE(dialog->tray().present());
+    EXPECT_TRUE(trayIconShown());
     EXPECT_FALSE(dialog->isVisible());
 
-    dialog->menus().trayMenu.findCommand(kTrayShowEnglish)->trigger();
+    test::commandAction(dialog->menus().trayMenu, kTrayShowEnglish)->trigger();
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_FALSE(dialog->isMinimized());
-    EXPECT_FALSE(dialog->tray().present());
+    EXPECT_FALSE(trayIconShown());
 
     dialog->hideToTray(); // again: the icon comes back
-    EXPECT_TRUE(dialog->tray().present());
+    EXPECT_TRUE(trayIconShown());
     dialog->tray().onShowRequest();
     EXPECT_TRUE(dialog->isVisible());
-    EXPECT_FALSE(dialog->tray().present());
+    EXPECT_FALSE(trayIconShown());
 
     // A second start shows the window and leaves the icon.
     dialog->hideToTray();
     dialog->restoreWindow();
     EXPECT_TRUE(dialog->isVisible());
-    EXPECT_TRUE(dialog->tray().present());
+    EXPECT_TRUE(trayIconShown());
 }
 
 // A window mapped again under a resting pointer gets a click with no motion
@@ -244,7 +250,7 @@ TEST_F(Dialog, AClickWithNoMotionBeforeItActsOnItsRow) {
                           Qt::NoModifier);
         QApplication::sendEvent(dialog.get(), &click);
     }
-    EXPECT_TRUE(dialog->tray().present());
+    EXPECT_TRUE(trayIconShown());
     EXPECT_FALSE(dialog->isVisible());
 }
 
@@ -259,7 +265,7 @@ TEST_F(Dialog, WithoutATrayHostTheUserIsToldOnceAndTheWindowMinimised) {
     EXPECT_FALSE(dialog->isMinimized()); // not before the user has read it
     told->accept();
     EXPECT_TRUE(dialog->isMinimized());
-    EXPECT_FALSE(dialog->tray().present());
+    EXPECT_FALSE(trayIconShown());
 
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     dialog->restoreWindow();
@@ -291,12 +297,12 @@ TEST_F(Dialog, TheExitItemOfEitherLanguageClosesOnce) {
         reports->take();
         dialog->loadMenus(id == kTrayExitEnglish);
         dialog->hideToTray();
-        QAction* exit = dialog->menus().trayMenu.findCommand(id);
+        QAction* exit = test::commandAction(dialog->menus().trayMenu, id);
         ASSERT_NE(exit, nullptr);
         exit->trigger();
         EXPECT_EQ(closes, 1);
         EXPECT_TRUE(dialog->closed());
-        EXPECT_FALSE(dialog->tray().present());
+        EXPECT_FALSE(trayIconShown());
         EXPECT_EQ(altReleases(), base + 8);
         const auto sent = reports->take();
         ASSERT_EQ(sent.size(), 1u);
@@ -374,11 +380,11 @@ TEST_F(Dialog, TheEnglishInterfaceShowsEnglish) {
             state.macroEditor.recording = on;
         };
     };
-    const auto item = [&](int i) {
-        return [this, i] { return dialog->menus().contextMenu.item(i).text; };
+    const auto item = [&](std::size_t i) {
+        return [this, i] { return test::menuRows(dialog->menus().contextMenu).at(i).text; };
     };
-    const auto trayItem = [&](int i) {
-        return [this, i] { return dialog->menus().trayMenu.item(i).text; };
+    const auto trayItem = [&](std::size_t i) {
+        return [this, i] { return test::menuRows(dialog->menus().trayMenu).at(i).text; };
     };
     const auto nothing = [] {};
     const Shown table[] = {
@@ -430,8 +436,8 @@ TEST_F(Dialog, NoTurkishTextIsLeft) {
     add(layout.advanceTexts);
     add(layout.warningTexts);
     for (const CVuxMenu* menu : {&dialog->menus().contextMenu, &dialog->menus().trayMenu})
-        for (int i = 0; i < menu->itemCount(); ++i)
-            texts << menu->item(i).text;
+        for (const test::MenuRow& row : test::menuRows(*menu))
+            texts << row.text;
     for (const bool driverActive : {false, true})
         texts << statusText(true, driverActive, 8, true);
     texts << recordCaption(true, false) << recordCaption(true, true) << dialog->windowTitle();
@@ -487,7 +493,7 @@ TEST_F(Dialog, TheExportedTrayMenuCarriesTheSkinnedMenusCommands) {
         dialog->tray().exportedMenu()->actions().front()->trigger(); // show
         QCoreApplication::processEvents();
         EXPECT_TRUE(dialog->isVisible());
-        EXPECT_FALSE(dialog->tray().present());
+        EXPECT_FALSE(trayIconShown());
     }
     dialog->tray().exportedMenu()->actions().back()->trigger(); // exit
     QCoreApplication::processEvents();
@@ -570,7 +576,7 @@ TEST_F(Dialog, UnsavedMacrosAreAskedAboutByTheUserButNotByASignal) {
         state.macros.macroCount = 2;
     }
     dialog->close();
-    dialog->menus().trayMenu.findCommand(kTrayExitEnglish)->trigger();
+    test::commandAction(dialog->menus().trayMenu, kTrayExitEnglish)->trigger();
     dialog->switchToChinese();
     EXPECT_EQ(asked, 3);
     EXPECT_EQ(closes, 0);

@@ -58,7 +58,8 @@ TEST(DefaultMacros, EveryMacroIsSound) {
             std::map<int, int> held;
             for (int k = 0; k < m.eventCount; ++k) {
                 const MacroEvent e = m.events[k];
-                EXPECT_NE(keyTableName(e.keyCode), nullptr) << name.toStdString() << " event " << k;
+                EXPECT_NE(keyName(e.keyCode, true), QStringLiteral("Not Available"))
+                    << name.toStdString() << " event " << k;
                 ASSERT_TRUE(e.action == kActionDown || e.action == kActionUp);
                 held[e.keyCode] += e.action == kActionDown ? 1 : -1;
                 EXPECT_GE(held[e.keyCode], 0) << name.toStdString() << " releases an unpressed key";

@@ -49,6 +49,7 @@ const std::pair<int, int> kUnnamedRanges[] = {
     {136, 143}, {146, 159}, {166, 185}, {193, 218}, {223, 239}, {243, 255}};
 
 TEST(KeyName, EveryCodeOfTheTable) {
+    const QString typed = QStringLiteral("typed on the layout");
     const auto names = expectedNames();
     std::set<int> unnamed;
     for (auto [from, to] : kUnnamedRanges)
@@ -61,12 +62,12 @@ TEST(KeyName, EveryCodeOfTheTable) {
         if (auto it = names.find(c); it != names.end()) {
             EXPECT_EQ(keyName(code, true), it->second) << c;
             EXPECT_EQ(keyName(code, false), it->second) << c; // named keys keep their English names
-            EXPECT_NE(keyTableName(code), nullptr) << c;
+            EXPECT_EQ(keyName(code, true, typed), it->second) << c; // whatever the layout types
         } else {
             EXPECT_TRUE(unnamed.count(c)) << c;
             EXPECT_EQ(keyName(code, true), QStringLiteral("Not Available")) << c;
             EXPECT_EQ(keyName(code, false), QStringLiteral("不可录制")) << c;
-            EXPECT_EQ(keyTableName(code), nullptr) << c;
+            EXPECT_EQ(keyName(code, true, typed), typed) << c; // only the layout names it
         }
     }
 }

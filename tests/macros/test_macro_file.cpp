@@ -81,16 +81,17 @@ protected:
     MacroTable table;
 };
 
-TEST(MacroFormat, PadField3WritesThreeDigits) {
+TEST(MacroFormat, AppendField3WritesThreeDigits) {
     struct Case {
         uint8_t value;
         const char* text;
     } cases[] = {{0, "000"},  {5, "005"},  {9, "009"},   {10, "010"},
                  {30, "030"}, {99, "099"}, {100, "100"}, {255, "255"}};
-    for (const Case& c : cases)
-        EXPECT_EQ(padField3(QStringLiteral("x"), c.value),
-                  QStringLiteral("x") + QLatin1String(c.text))
-            << int(c.value);
+    for (const Case& c : cases) {
+        QString text = QStringLiteral("x");
+        appendField3(text, c.value);
+        EXPECT_EQ(text, QStringLiteral("x") + QLatin1String(c.text)) << int(c.value);
+    }
 }
 
 TEST(MacroFormat, FieldsInterleaveEventsWithTheirDelays) {

@@ -228,6 +228,23 @@ TEST_F(ProfileExchange, ResetStoresFactoryProfilesAndLoadsTheCurrentOne) {
     EXPECT_EQ(fire(3), "50");
 }
 
+// The reset first keeps the files it replaces; a missing one has nothing to
+// keep, and one that cannot be copied is named (the reset then changes nothing).
+TEST_F(ProfileExchange, ResetKeepsTheReplacedFilesOrNamesTheOneItCannotKeep) {
+    write("config.ini", kDelivered);
+    const QString config = file("config.ini");
+    const QString macros = file("Macro_EN.dat");
+    EXPECT_EQ(keepResetBackups({config, macros}), QString());
+    EXPECT_EQ(read("config.ini.bak"), kDelivered);
+    EXPECT_FALSE(QFile::exists(macros + ".bak"));
+
+    ASSERT_TRUE(QDir(dir.path()).mkdir("Macro_EN.dat"));
+    EXPECT_EQ(keepResetBackups({config, macros}), macros);
+    EXPECT_EQ(resetBackupFailedMessage(macros, true),
+              macros + " could not be kept as a .bak file. Nothing was reset.");
+    EXPECT_TRUE(resetBackupFailedMessage(macros, false).contains(macros));
+}
+
 TEST_F(ProfileExchange, ResetTakesProfileFiveByTheExactLanguageFlag) {
     for (int flag : {0, 1, 2}) {
         SCOPED_TRACE(flag);

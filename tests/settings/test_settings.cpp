@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <functional>
 #include <vector>
 
 namespace vux {
@@ -186,6 +187,51 @@ TEST(ProfileSettings, FactoryButtonsKeepTheLeftClick) {
         leftClick = leftClick || code == kLeftClickCode;
     }
     EXPECT_TRUE(leftClick);
+}
+
+TEST(ProfileSettings, LeftClickIsFoundOnAnyButtonButTheOneLeftOut) {
+    struct Case {
+        std::array<int32_t, kButtonCount> codes;
+        int exceptButton;
+        bool found;
+    };
+    const Case cases[] = {
+        {{2, 3, 4, 5, 6, 11, 12, 13}, -1, false}, {{2, 3, 4, 5, 6, 11, 12, 1}, -1, true},
+        {{2, 3, 4, 5, 6, 11, 12, 1}, 7, false},   {{1, 3, 4, 5, 6, 11, 12, 1}, 7, true},
+        {{1, 3, 4, 5, 6, 11, 12, 1}, 0, true},    {{41, 3, 4, 5, 6, 11, 12, 13}, 0, false},
+    };
+    for (const Case& c : cases) {
+        ProfileSettings p;
+        for (std::size_t i = 0; i < kButtonCount; ++i)
+            p.keyFunc[i] = c.codes[i];
+        EXPECT_EQ(anyButtonHasLeftClick(p, c.exceptButton), c.found)
+            << c.codes[0] << "," << c.codes[7] << " without " << c.exceptButton;
+    }
+}
+
+// Two profiles are equal when every field is.
+TEST(ProfileSettings, ProfilesCompareFieldByField) {
+    AppState a;
+    setFactoryProfile(a);
+    const ProfileSettings factory = a.profile;
+    EXPECT_EQ(a.profile, factory);
+    const std::vector<std::function<void(ProfileSettings&)>> changes = {
+        [](ProfileSettings& p) { p.keyFunc[7] = 1; },
+        [](ProfileSettings& p) { p.wheelStatus = 1; },
+        [](ProfileSettings& p) { p.macroMode = 1; },
+        [](ProfileSettings& p) { p.dpiLevel = 3; },
+        [](ProfileSettings& p) { p.dpiSet[3] = 4; },
+        [](ProfileSettings& p) { p.dpiEnabled[2] = 0; },
+        [](ProfileSettings& p) { p.ledStatus = 2; },
+        [](ProfileSettings& p) { p.pointerSpeed = 9; },
+        [](ProfileSettings& p) { p.wheelSpeed = 0; },
+        [](ProfileSettings& p) { p.fireTime = 51; },
+    };
+    for (std::size_t i = 0; i < changes.size(); ++i) {
+        ProfileSettings changed = factory;
+        changes[i](changed);
+        EXPECT_NE(changed, factory) << i;
+    }
 }
 
 // The table is usable at compile time, so callers can check their own constants.

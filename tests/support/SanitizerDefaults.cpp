@@ -4,8 +4,13 @@
 
 extern "C" {
 
+// The leak check's tracker of dynamically allocated thread-local blocks
+// misreads glibc 2.36's thread vectors now and then: the check at exit then
+// scans a range near address 0 and dies ("Tracer caught signal 11") after a
+// clean run. Without the tracker those blocks are still followed, as the heap
+// blocks they are, from the thread's own descriptor.
 const char* __asan_default_options() {
-    return "detect_leaks=1:abort_on_error=0";
+    return "detect_leaks=1:abort_on_error=0:intercept_tls_get_addr=0";
 }
 
 const char* __ubsan_default_options() {

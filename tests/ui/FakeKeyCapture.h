@@ -24,7 +24,6 @@ public:
         running_ = false;
     }
     bool running() const override { return running_; }
-    bool global() const override { return true; }
     void type(int32_t kind, uint8_t vk) {
         if (running_)
             sink_(kind, vk);

@@ -7,7 +7,6 @@
 #include "app/AppState.h"
 #include "macros/MacroFile.h"
 #include "tests/ui/WidgetApp.h"
-#include "ui/PageSeams.h"
 #include "ui/WarningDlg.h"
 
 #include <QApplication>
@@ -289,8 +288,10 @@ TEST_F(FunctionMenus, MissingMaskGivesAnEmptyMenuOfSizeZero) {
 
 TEST_F(FunctionMenus, NextPressOnTheMainPageEscapeOrHidingCloseTheMenus) {
     const std::vector<std::function<void()>> closers = {
-        [&] { closeFunctionMenu(state); },
-        [&] { QTest::keyClick(&window, Qt::Key_Escape); },
+        [&] { closeFunctionMenus(state); },
+        // Typed as the window system delivers keys: to the window it was
+        // typed into, which hands it to the newest pop-up.
+        [&] { QTest::keyClick(window.windowHandle(), Qt::Key_Escape); },
         [&] { window.hide(); },
         [&] { window.showMinimized(); },
     };
@@ -302,6 +303,16 @@ TEST_F(FunctionMenus, NextPressOnTheMainPageEscapeOrHidingCloseTheMenus) {
         EXPECT_FALSE(menu() && menu()->isVisible()) << i;
         EXPECT_EQ(sub(), nullptr) << i;
     }
+}
+
+TEST_F(FunctionMenus, EscapeClosesTheMenuWithoutASubMenuOpen) {
+    window.showNormal();
+    open(26);
+    ASSERT_NE(menu(), nullptr);
+    ASSERT_EQ(QApplication::activePopupWidget(), menu());
+    QTest::keyClick(window.windowHandle(), Qt::Key_Escape);
+    EXPECT_FALSE(menu() && menu()->isVisible());
+    EXPECT_EQ(state.menus.menuHover, kNoRow);
 }
 
 TEST_F(FunctionMenus, MenusStayOnTheScreen) {
@@ -414,6 +425,9 @@ TEST_F(FunctionMenus, WarningIsADialogOfTheWindowCentredOverIt) {
     EXPECT_EQ(warning.windowType(), Qt::Dialog);
     const QRect over(warning.pos(), warning.size());
     EXPECT_EQ(over.center(), window.geometry().center());
+    // Where windows cannot place themselves, a pop-up of the window.
+    EXPECT_EQ(WarningDlg::windowFlagsFor(false) & Qt::WindowType_Mask, Qt::Dialog);
+    EXPECT_EQ(WarningDlg::windowFlagsFor(true) & Qt::WindowType_Mask, Qt::Popup);
 }
 
 TEST_F(FunctionMenus, WarningShapeCutsOutLightMaskPixels) {

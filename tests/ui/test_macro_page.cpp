@@ -9,7 +9,6 @@
 #include "platform/input/KeyCapture.h"
 #include "tests/ui/FakeKeyCapture.h"
 #include "tests/ui/WidgetApp.h"
-#include "ui/PageSeams.h"
 
 #include <QApplication>
 #include <QFile>

@@ -129,6 +129,29 @@ TEST_F(MainWindowX11, KeyCombinationChosenFromTheMenusReachesTheMouseAndPlays) {
         << "no Ctrl+C seen by the X server";
 }
 
+// Escape typed at the keyboard closes the function menu, and its sub menu
+// with it when that is open.
+TEST_F(MainWindowX11, EscapeClosesTheFunctionMenus) {
+    ASSERT_NO_FATAL_FAILURE(start(true));
+    const SkinRect label4 = layout(true).mainRects[28];
+    const int itemHeight = QImage(box->folder() + "/skins/menu_mask.jpg").height() / 10;
+    ASSERT_GT(itemHeight, 0);
+    for (bool subMenuOpen : {false, true}) {
+        SCOPED_TRACE(subMenuOpen ? "sub menu open" : "menu alone");
+        clickRow(label4);
+        const QString menuId = findWindow("MainMenuDlg");
+        ASSERT_FALSE(menuId.isEmpty()) << "no function menu";
+        if (subMenuOpen) {
+            const QRect menu = windowGeometry(menuId);
+            pointAt(menu.topLeft() + QPoint(menu.width() / 2, 9 * itemHeight + itemHeight / 2));
+            ASSERT_FALSE(findWindow("SubMenuDlg").isEmpty()) << "no sub menu";
+        }
+        test::key({"Escape"});
+        EXPECT_TRUE(test::waitUntilNoWindow("MainMenuDlg"));
+        EXPECT_TRUE(test::waitUntilNoWindow("SubMenuDlg"));
+    }
+}
+
 TEST_F(MainWindowX11, OnAScaledScreenTheMenuOpensUnderItsLabel) {
     ASSERT_NO_FATAL_FAILURE(start(true, "2"));
     const SkinRect label = layout.mainRects[26];

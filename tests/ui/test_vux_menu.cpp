@@ -1,7 +1,8 @@
-// The owner-drawn menus: their records and commands in both languages, the
+// The owner-drawn menus: their rows and commands in both languages, the
 // measuring and drawing of items, and pointer and keyboard use of the popups.
 #include "ui/VuxMenu.h"
 
+#include "tests/ui/MenuRows.h"
 #include "tests/ui/WidgetApp.h"
 #include "ui/MenuItemPainter.h"
 
@@ -19,6 +20,9 @@
 namespace vux {
 namespace {
 
+using test::commandAction;
+using test::kSubmenuItemId;
+using test::menuRows;
 using test::widgetApp;
 
 class VuxMenuTest : public ::testing::Test {
@@ -26,14 +30,19 @@ protected:
     void SetUp() override { widgetApp(); }
 };
 
-std::vector<int> recordIds(const CVuxMenu& menu) {
+std::vector<int> rowIds(const CVuxMenu& menu) {
     std::vector<int> ids;
-    for (int i = 0; i < menu.itemCount(); ++i)
-        ids.push_back(menu.item(i).id);
+    for (const test::MenuRow& row : menuRows(menu))
+        ids.push_back(row.id);
     return ids;
 }
 
-TEST_F(VuxMenuTest, ContextMenusHaveTheirRecordsInConversionOrder) {
+QString rowText(const CVuxMenu& menu, std::size_t row) {
+    const std::vector<test::MenuRow> rows = menuRows(menu);
+    return row < rows.size() ? rows[row].text : QStringLiteral("<no row %1>").arg(row);
+}
+
+TEST_F(VuxMenuTest, ContextMenusShowTheirRowsDepthFirst) {
     const std::vector<int> english = {-1,    -1,    -1,    32802, 32803, -1,    32804, 32805,
                                       -1,    32806, 32807, -1,    -1,    32809, 32810, -1,
                                       32811, 32812, -1,    32813, 32814, 32780, 32781};
@@ -42,20 +51,20 @@ TEST_F(VuxMenuTest, ContextMenusHaveTheirRecordsInConversionOrder) {
                                       32831, 32832, -1,    32833, 32834, 32835, 32836};
     CVuxMenu menu;
     menu.load(kContextMenuEnglish);
-    EXPECT_EQ(menu.itemCount(), 23);
-    EXPECT_EQ(recordIds(menu), english);
-    EXPECT_EQ(menu.item(0).text, "MENU_CN");
-    EXPECT_EQ(menu.item(1).text, QStringLiteral("Insert before"));
-    EXPECT_EQ(menu.item(3).text, QStringLiteral("Down"));
-    EXPECT_EQ(menu.item(11).text, QStringLiteral("Insert after"));
-    EXPECT_EQ(menu.item(21).text, QStringLiteral("Edit delay"));
+    EXPECT_EQ(menuRows(menu).size(), 23u);
+    EXPECT_EQ(rowIds(menu), english);
+    EXPECT_EQ(rowText(menu, 0), "MENU_CN");
+    EXPECT_EQ(rowText(menu, 1), QStringLiteral("Insert before"));
+    EXPECT_EQ(rowText(menu, 3), QStringLiteral("Down"));
+    EXPECT_EQ(rowText(menu, 11), QStringLiteral("Insert after"));
+    EXPECT_EQ(rowText(menu, 21), QStringLiteral("Edit delay"));
 
     menu.load(kContextMenuChinese);
-    EXPECT_EQ(menu.itemCount(), 23);
-    EXPECT_EQ(recordIds(menu), chinese);
-    EXPECT_EQ(menu.item(0).text, QStringLiteral("插入菜单"));
-    EXPECT_EQ(menu.item(1).text, QStringLiteral("项前插入    "));
-    EXPECT_EQ(menu.item(12).text, QStringLiteral("左键   "));
+    EXPECT_EQ(menuRows(menu).size(), 23u);
+    EXPECT_EQ(rowIds(menu), chinese);
+    EXPECT_EQ(rowText(menu, 0), QStringLiteral("插入菜单"));
+    EXPECT_EQ(rowText(menu, 1), QStringLiteral("项前插入    "));
+    EXPECT_EQ(rowText(menu, 12), QStringLiteral("左键   "));
 }
 
 TEST_F(VuxMenuTest, TrayMenusHoldShowAndExit) {
@@ -72,12 +81,13 @@ TEST_F(VuxMenuTest, TrayMenusHoldShowAndExit) {
         OwnerDrawnMenus menus;
         loadMenus(menus, c.english);
         const CVuxMenu& tray = menus.trayMenu;
-        ASSERT_EQ(tray.itemCount(), 3);
-        EXPECT_EQ(tray.item(0).id, kSubmenuItemId);
-        EXPECT_EQ(tray.item(1).text, c.show);
-        EXPECT_EQ(tray.item(1).id, c.showId);
-        EXPECT_EQ(tray.item(2).text, c.exit);
-        EXPECT_EQ(tray.item(2).id, c.exitId);
+        const std::vector<test::MenuRow> rows = menuRows(tray);
+        ASSERT_EQ(rows.size(), 3u);
+        EXPECT_EQ(rows[0].id, kSubmenuItemId);
+        EXPECT_EQ(rows[1].text, c.show);
+        EXPECT_EQ(rows[1].id, c.showId);
+        EXPECT_EQ(rows[2].text, c.exit);
+        EXPECT_EQ(rows[2].id, c.exitId);
         EXPECT_EQ(tray.popup()->actions().size(), 2);
     }
 }
@@ -229,19 +239,23 @@ TEST_F(VuxMenuTest, LanguageSwitchedTwiceShowsTheLanguageInForce) {
     loadMenus(menus, true);
     loadMenus(menus, false);
     EXPECT_EQ(menus.trayMenu.popup(), trayPopup); // a tray icon may keep it
-    EXPECT_EQ(menus.contextMenu.itemCount(), 23);
-    EXPECT_EQ(menus.contextMenu.item(22).text, QStringLiteral("删除"));
+    EXPECT_EQ(menuRows(menus.contextMenu).size(), 23u);
+    EXPECT_EQ(rowText(menus.contextMenu, 22), QStringLiteral("删除"));
     EXPECT_EQ(menus.contextMenu.popup()->actions().size(), 4);
-    EXPECT_EQ(menus.contextMenu.findCommand(32781), nullptr);
-    ASSERT_NE(menus.contextMenu.findCommand(32836), nullptr);
+    EXPECT_EQ(commandAction(menus.contextMenu, 32781), nullptr);
+    ASSERT_NE(commandAction(menus.contextMenu, 32836), nullptr);
 
     QSignalSpy spy(&menus.trayMenu, &CVuxMenu::commandTriggered);
-    menus.trayMenu.findCommand(kTrayExitChinese)->trigger();
+    QAction* exit = commandAction(menus.trayMenu, kTrayExitChinese);
+    ASSERT_NE(exit, nullptr);
+    exit->trigger();
     ASSERT_EQ(spy.count(), 1); // one connection per load, not one per load so far
     EXPECT_EQ(spy.at(0).at(0).toInt(), kTrayExitChinese);
 }
 
-TEST_F(VuxMenuTest, RecordsStopAtThirtyButEveryCommandWorks) {
+// The program's menus need 23 rows and 3; a longer one shows every row and
+// runs every command, past the thirtieth too.
+TEST_F(VuxMenuTest, ALongMenuShowsAndRunsEveryItem) {
     std::vector<std::u16string> captions;
     std::vector<MenuResourceLine> lines{{0, u"Big"}};
     for (int i = 0; i < 35; ++i)
@@ -250,11 +264,12 @@ TEST_F(VuxMenuTest, RecordsStopAtThirtyButEveryCommandWorks) {
         lines.push_back({1, captions[static_cast<std::size_t>(i)].c_str(), 40000 + i});
     CVuxMenu menu;
     menu.load(lines);
-    EXPECT_EQ(menu.itemCount(), CVuxMenu::kMaxItems);
-    EXPECT_EQ(menu.item(29).id, 40028);
+    ASSERT_EQ(menuRows(menu).size(), 36u);
+    EXPECT_EQ(rowIds(menu)[29], 40028);
+    EXPECT_EQ(rowText(menu, 35), QStringLiteral("Item c"));
     EXPECT_EQ(menu.popup()->actions().size(), 35);
     QSignalSpy spy(&menu, &CVuxMenu::commandTriggered);
-    QAction* last = menu.findCommand(40034);
+    QAction* last = commandAction(menu, 40034);
     ASSERT_NE(last, nullptr);
     last->trigger();
     ASSERT_EQ(spy.count(), 1);
@@ -265,9 +280,9 @@ TEST_F(VuxMenuTest, UnknownResourceGivesAnEmptyMenu) {
     CVuxMenu menu;
     menu.load(kContextMenuEnglish);
     menu.load(999);
-    EXPECT_EQ(menu.itemCount(), 0);
+    EXPECT_TRUE(menuRows(menu).empty());
     EXPECT_TRUE(menu.popup()->actions().isEmpty());
-    EXPECT_EQ(menu.findCommand(32781), nullptr);
+    EXPECT_EQ(commandAction(menu, 32781), nullptr);
 }
 
 } // namespace

@@ -460,24 +460,33 @@ TEST_F(WaylandSway, AtTheOutputsEdgeTheCompositorMovesTheSubMenuOntoIt) {
 }
 
 TEST_F(WaylandSway, TheLeftButtonWarningLiesOverTheWindow) {
-    const QImage before = session_->screenshot();
-    clickRow(layout.mainRects[kFirstLabel]); // button 1 has the only left click
-    std::optional<View> warning;
+    const QImage mask(box->folder() + "/skins/warning_mask.bmp");
+    ASSERT_FALSE(mask.isNull());
+    // Away from the output's middle, where compositors put windows of their own choosing.
+    EXPECT_EQ(session_->run("swaymsg", {"move absolute position 20 20"}), QString());
     ASSERT_TRUE(test::waitFor(
         [&] {
-            warning = findView([](const View& v) { return v.title != kTitle; });
-            return warning.has_value();
+            const auto v = findView([](const View& v) { return v.title == kTitle; });
+            return v && v->rect.topLeft() == QPoint(20, 20) && (window = *v, true);
         },
-        kDeadlineMs))
-        << "no warning";
-    // Shown there: its own pixels cover the window.
-    const QRect inner = warning->rect.adjusted(10, 10, -10, -10);
+        kDeadlineMs));
+    const QRect centredOverWindow(window.rect.center() -
+                                      QPoint((mask.width() - 1) / 2, (mask.height() - 1) / 2),
+                                  mask.size());
+    const QRect inner = centredOverWindow.adjusted(20, 20, -20, -20);
+    const QImage before = session_->screenshot();
+    clickRow(layout.mainRects[kFirstLabel]); // button 1 has the only left click
     EXPECT_TRUE(waitForChange(before, inner, inner.width() * inner.height() / 4))
-        << "the warning shows nothing";
-    save("warning", session_->screenshot());
-    EXPECT_TRUE(window.rect.contains(warning->rect))
-        << warning->rect.x() << "," << warning->rect.y() << " " << warning->rect.width() << "x"
-        << warning->rect.height();
+        << "no warning over the window's middle";
+    const QImage shown = session_->screenshot();
+    save("warning", shown);
+    const QRect elsewhere(QPoint(kOutputWidth - 300, kOutputHeight - 150), QSize(40, 40));
+    EXPECT_EQ(changedPixels(before, shown, elsewhere), 0) << "something opened elsewhere";
+    // A pop-up of the window, not a window of its own; Escape cancels it.
+    EXPECT_FALSE(findView([](const View& v) { return v.title != kTitle; }));
+    EXPECT_TRUE(typeUntil({"Escape"}, [&] {
+        return changedPixels(before, session_->screenshot(), inner) == 0;
+    })) << "the warning stayed";
 }
 
 TEST_F(WaylandSway, RecordingWithXWaylandBesideTakesTheTypedKeys) {
