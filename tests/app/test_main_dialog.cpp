@@ -12,6 +12,7 @@
 #include "tests/device/FakeHid.h"
 #include "tests/engine/RecordingInjector.h"
 #include "tests/settings/ProfileValues.h"
+#include "tests/support/Files.h"
 #include "tests/support/OtherUser.h"
 #include "tests/ui/FakeKeyCapture.h"
 #include "tests/ui/MenuRows.h"
@@ -191,10 +192,7 @@ protected:
         setMacroName(table.entries[0], macro);
         ASSERT_TRUE(saveMacroFile(table, dir.filePath(name)));
     }
-    QByteArray readFile(const QString& name) const {
-        QFile f(dir.filePath(name));
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
+    QByteArray readFile(const QString& name) const { return test::fileBytes(dir.filePath(name)); }
     // The tray menu's rows as "caption=id", after the popup's own row.
     QStringList trayTexts() {
         const std::vector<test::MenuRow> rows = test::menuRows(dialog->menus().trayMenu);

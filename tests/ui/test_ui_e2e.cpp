@@ -133,7 +133,7 @@ TEST_F(MainWindowX11, KeyCombinationChosenFromTheMenusReachesTheMouseAndPlays) {
 // with it when that is open.
 TEST_F(MainWindowX11, EscapeClosesTheFunctionMenus) {
     ASSERT_NO_FATAL_FAILURE(start(true));
-    const SkinRect label4 = layout(true).mainRects[28];
+    const SkinRect label4 = layout.mainRects[28];
     const int itemHeight = QImage(box->folder() + "/skins/menu_mask.jpg").height() / 10;
     ASSERT_GT(itemHeight, 0);
     for (bool subMenuOpen : {false, true}) {
