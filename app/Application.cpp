@@ -1,6 +1,5 @@
 #include "app/Application.h"
 
-#include "app/AppState.h"
 #include "app/CommandLine.h"
 #include "app/Commands.h"
 #include "app/MainDialog.h"
@@ -26,6 +25,7 @@
 #include "platform/shell/ScreenSaver.h"
 #include "platform/shell/SpawnLauncher.h"
 #include "settings/ProfileStore.h"
+#include "state/AppState.h"
 #include "ui/ProgramMessage.h"
 #include "ui/SkinLayout.h"
 

@@ -1,12 +1,12 @@
 #include "app/Commands.h"
 
-#include "app/AppState.h"
 #include "app/Startup.h"
 #include "device/CommandReports.h"
 #include "device/Discovery.h"
 #include "settings/FunctionCodes.h"
 #include "settings/ProfileExchange.h"
 #include "settings/ProfileStore.h"
+#include "state/AppState.h"
 #include "ui/MainPainter.h"
 #include "ui/SkinLayout.h"
 

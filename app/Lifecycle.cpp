@@ -1,9 +1,9 @@
 #include "app/Lifecycle.h"
 
-#include "app/AppState.h"
 #include "device/CommandReports.h"
 #include "platform/desktop/DesktopSettings.h"
 #include "platform/input/InputInjector.h"
+#include "state/AppState.h"
 
 namespace vux {
 

@@ -2,10 +2,10 @@
 
 #include "app/AboutDialog.h"
 #include "app/AppIcon.h"
-#include "app/AppState.h"
 #include "app/Startup.h"
 #include "macros/MacroFile.h"
 #include "platform/shell/ProcessLauncher.h"
+#include "state/AppState.h"
 #include "ui/MacroPage.h"
 #include "ui/ProgramMessage.h"
 #include "ui/WindowSystem.h"

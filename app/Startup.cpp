@@ -1,6 +1,5 @@
 #include "app/Startup.h"
 
-#include "app/AppState.h"
 #include "app/MainDialog.h"
 #include "app/Workers.h"
 #include "device/CommandReports.h"
@@ -11,6 +10,7 @@
 #include "settings/ProfileExchange.h"
 #include "settings/ProfileRanges.h"
 #include "settings/ProfileStore.h"
+#include "state/AppState.h"
 #include "ui/MacroPage.h"
 
 #include <QMetaObject>

@@ -1,11 +1,11 @@
 #include "app/Workers.h"
 
-#include "app/AppState.h"
 #include "device/EventReader.h"
 #include "engine/BackgroundTasks.h"
 #include "engine/Executor.h"
 #include "engine/Indicator.h"
 #include "platform/process/RealtimeScheduling.h"
+#include "state/AppState.h"
 
 namespace vux {
 

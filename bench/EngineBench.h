@@ -2,7 +2,6 @@
 // Pieces the engine benchmarks share: the 1000-event macro with 5 ms delays,
 // and a virtual mouse served on a thread of its own.
 
-#include "app/AppState.h"
 #include "bench/Report.h"
 #include "bench/TimestampInjector.h"
 #include "device/DeviceLink.h"
@@ -11,6 +10,7 @@
 #include "platform/SteadyClock.h"
 #include "platform/hid/VirtualMouseBackend.h"
 #include "platform/hid/VirtualMouseServer.h"
+#include "state/AppState.h"
 #include "tools/virtual-mouse/VirtualMouseDescriptor.h"
 
 #include <QTemporaryDir>

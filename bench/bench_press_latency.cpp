@@ -5,12 +5,12 @@
 //
 //   bench_press_latency [presses]   (default 10000)
 
-#include "app/AppState.h"
 #include "bench/Report.h"
 #include "device/Discovery.h"
 #include "device/EventReader.h"
 #include "platform/hid/VirtualMouseBackend.h"
 #include "platform/hid/VirtualMouseServer.h"
+#include "state/AppState.h"
 #include "tools/virtual-mouse/VirtualMouseDescriptor.h"
 
 #include <QDir>

@@ -4,7 +4,6 @@
 // injector). Compared in the same run with an executor that looks at the
 // mailbox every 2 ms instead of waiting on it.
 
-#include "app/AppState.h"
 #include "bench/EngineBench.h"
 #include "bench/Report.h"
 #include "bench/TimestampInjector.h"
@@ -14,6 +13,7 @@
 #include "platform/SteadyClock.h"
 #include "platform/hid/VirtualMouseBackend.h"
 #include "platform/hid/VirtualMouseServer.h"
+#include "state/AppState.h"
 #include "tools/virtual-mouse/VirtualMouseDescriptor.h"
 
 #include <QCoreApplication>

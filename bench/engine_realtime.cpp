@@ -8,7 +8,6 @@
 //   the real reader and executor, a timestamping injector.
 // The baseline of each figure is the same workers at normal priority.
 
-#include "app/AppState.h"
 #include "bench/EngineBench.h"
 #include "bench/TimestampInjector.h"
 #include "device/Discovery.h"
@@ -18,6 +17,7 @@
 #include "platform/SteadyClock.h"
 #include "platform/hid/VirtualMouseBackend.h"
 #include "platform/process/RealtimeScheduling.h"
+#include "state/AppState.h"
 
 #include <QCoreApplication>
 

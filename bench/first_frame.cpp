@@ -8,11 +8,11 @@
 // frame, and the resident memory once all three pages have been shown and the
 // menus opened.
 // Usage: first_frame <program folder holding skins/> [runs]
-#include "app/AppState.h"
 #include "app/MainDialog.h"
 #include "app/Startup.h"
 #include "bench/Report.h"
 #include "settings/ProfileSettings.h"
+#include "state/AppState.h"
 #include "ui/FunctionMenus.h"
 
 #include <QApplication>

@@ -5,8 +5,8 @@
 //   - the outline from the mask built run by run against one exclusive-or per
 //     outside pixel.
 // Usage: main_window <skins folder> [frames folder to save one frame per page]
-#include "app/AppState.h"
 #include "bench/Report.h"
+#include "state/AppState.h"
 #include "ui/MainPainter.h"
 #include "ui/SkinLayout.h"
 #include "ui/SkinPictures.h"

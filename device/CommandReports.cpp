@@ -1,11 +1,11 @@
 #include "device/CommandReports.h"
 
-#include "app/AppState.h"
 #include "platform/desktop/DesktopSettings.h"
 #include "platform/ini/IniFile.h"
 #include "settings/Conversions.h"
 #include "settings/FunctionCodes.h"
 #include "settings/ProfileStore.h"
+#include "state/AppState.h"
 
 #include <algorithm>
 #include <array>

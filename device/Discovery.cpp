@@ -1,6 +1,6 @@
 #include "device/Discovery.h"
 
-#include "app/AppState.h"
+#include "state/AppState.h"
 
 namespace vux {
 

@@ -1,6 +1,6 @@
 #include "device/EventReader.h"
 
-#include "app/AppState.h"
+#include "state/AppState.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,6 +1,5 @@
 #include "engine/Executor.h"
 
-#include "app/AppState.h"
 #include "device/CommandReports.h"
 #include "engine/BackgroundTasks.h"
 #include "engine/HostActions.h"
@@ -10,6 +9,7 @@
 #include "platform/input/KeyMap.h"
 #include "settings/FunctionCodes.h"
 #include "settings/ProfileExchange.h"
+#include "state/AppState.h"
 
 #include <array>
 #include <atomic>

@@ -1,7 +1,7 @@
 #include "engine/Indicator.h"
 
-#include "app/AppState.h"
 #include "platform/Clock.h"
+#include "state/AppState.h"
 
 #include <condition_variable>
 #include <mutex>

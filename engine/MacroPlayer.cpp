@@ -1,9 +1,9 @@
 #include "engine/MacroPlayer.h"
 
-#include "app/AppState.h"
 #include "platform/Clock.h"
 #include "platform/input/InputInjector.h"
 #include "platform/input/KeyMap.h"
+#include "state/AppState.h"
 
 #include <algorithm>
 #include <array>

@@ -3,8 +3,8 @@
 // is a run of reports, each a length byte and that many bytes. Invariants: the
 // mailbox flags stay 0 or 1, a posted code is a press, and a repaint comes only
 // with the acknowledgement.
-#include "app/AppState.h"
 #include "device/EventReader.h"
+#include "state/AppState.h"
 
 #include <cstdlib>
 

@@ -2,7 +2,7 @@
 // then composes every page on small pictures, with the pointer on rows the
 // painting treats specially. No row value may crash the paint, overflow or
 // copy outside a picture.
-#include "app/AppState.h"
+#include "state/AppState.h"
 #include "ui/MainPainter.h"
 #include "ui/SkinLayout.h"
 #include "ui/SkinPictures.h"

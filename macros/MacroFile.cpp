@@ -1,7 +1,7 @@
 #include "macros/MacroFile.h"
 
-#include "app/AppState.h"
 #include "platform/ini/IniFile.h"
+#include "state/AppState.h"
 
 #include <QDir>
 

@@ -1,9 +1,9 @@
 #include "settings/ProfileExchange.h"
 
-#include "app/AppState.h"
 #include "platform/RegularFile.h"
 #include "platform/ini/IniFile.h"
 #include "settings/ProfileStore.h"
+#include "state/AppState.h"
 
 #include <QFileInfo>
 

@@ -1,8 +1,8 @@
 #include "settings/ProfileSettings.h"
 
-#include "app/AppState.h"
 #include "settings/FunctionCodes.h"
 #include "settings/ProfileRanges.h"
+#include "state/AppState.h"
 
 namespace vux {
 

@@ -1,9 +1,9 @@
 #include "settings/ProfileStore.h"
 
-#include "app/AppState.h"
 #include "platform/ini/IniFile.h"
 #include "settings/ProfileExchange.h"
 #include "settings/ProfileRanges.h"
+#include "state/AppState.h"
 
 namespace vux {
 

@@ -1,8 +1,8 @@
 #include "ui/FunctionMenus.h"
 
-#include "app/AppState.h"
 #include "macros/MacroFile.h"
 #include "settings/FunctionCodes.h"
+#include "state/AppState.h"
 #include "ui/SkinPictures.h"
 #include "ui/WarningDlg.h"
 #include "ui/WindowSystem.h"

@@ -1,8 +1,8 @@
 #include "ui/MacroPage.h"
 
-#include "app/AppState.h"
 #include "macros/MacroFile.h"
 #include "platform/input/KeyCapture.h"
+#include "state/AppState.h"
 #include "ui/MenuItemPainter.h"
 #include "ui/ProgramMessage.h"
 #include "ui/VuxMenu.h"

@@ -1,8 +1,8 @@
 #include "ui/MainPainter.h"
 
-#include "app/AppState.h"
 #include "macros/MacroFile.h"
 #include "settings/FunctionCodes.h"
+#include "state/AppState.h"
 
 #include <QFontMetrics>
 #include <QPainter>

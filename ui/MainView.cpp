@@ -1,9 +1,9 @@
 #include "ui/MainView.h"
 
-#include "app/AppState.h"
 #include "device/CommandReports.h"
 #include "settings/ProfileExchange.h"
 #include "settings/ProfileStore.h"
+#include "state/AppState.h"
 #include "ui/FunctionMenus.h"
 #include "ui/MacroPage.h"
 #include "ui/ProfileFiles.h"

@@ -1,9 +1,9 @@
 #include "ui/ProfileFiles.h"
 
-#include "app/AppState.h"
 #include "device/CommandReports.h"
 #include "macros/MacroFile.h"
 #include "settings/ProfileExchange.h"
+#include "state/AppState.h"
 #include "ui/MacroPage.h"
 #include "ui/ProgramMessage.h"
 

@@ -1,6 +1,6 @@
 #include "ui/WarningDlg.h"
 
-#include "app/AppState.h"
+#include "state/AppState.h"
 #include "ui/FunctionMenus.h"
 #include "ui/MainPainter.h"
 #include "ui/SkinPictures.h"

@@ -1,8 +1,8 @@
 // The command line: what each argument list asks for, and the request and
 // outcome lines that carry a command to the running copy and back.
-#include "app/AppState.h"
 #include "app/CommandLine.h"
 #include "app/Commands.h"
+#include "state/AppState.h"
 #include "ui/SkinLayout.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 // A writer killed at random moments while it stores a profile in config.ini
 // and the macros in the macro file, with the program's own saving code: every
 // file always loads, with either the old or the new content.
-#include "app/AppState.h"
 #include "macros/MacroFile.h"
 #include "settings/ProfileStore.h"
+#include "state/AppState.h"
 #include "tests/settings/ProfileValues.h"
 #include "tests/support/Files.h"
 

@@ -1,7 +1,6 @@
 // The window's life offscreen: the close sequence, hiding to the tray and back,
 // the tray commands, the window menu with its About box, and the language switch.
 #include "app/AboutDialog.h"
-#include "app/AppState.h"
 #include "app/Lifecycle.h"
 #include "app/MainDialog.h"
 #include "app/Startup.h"
@@ -9,6 +8,7 @@
 #include "macros/MacroFile.h"
 #include "platform/ini/IniFile.h"
 #include "settings/ProfileStore.h"
+#include "state/AppState.h"
 #include "tests/device/FakeHid.h"
 #include "tests/engine/RecordingInjector.h"
 #include "tests/settings/ProfileValues.h"

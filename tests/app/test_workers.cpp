@@ -1,11 +1,11 @@
 // The reader and the executor ask for real-time scheduling on their own
 // threads; the blink and animation workers do not.
 
-#include "app/AppState.h"
 #include "app/Workers.h"
 #include "engine/BackgroundTasks.h"
 #include "platform/process/RealtimeScheduling.h"
 #include "settings/FunctionCodes.h"
+#include "state/AppState.h"
 #include "tests/engine/RecordingInjector.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
-#include "app/AppState.h"
 #include "device/CommandReports.h"
 #include "device/Discovery.h"
 #include "platform/ini/IniFile.h"
 #include "settings/ProfileStore.h"
+#include "state/AppState.h"
 #include "tests/device/FakeHid.h"
 #include "tests/support/OtherUser.h"
 

@@ -1,5 +1,5 @@
-#include "app/AppState.h"
 #include "device/Discovery.h"
+#include "state/AppState.h"
 #include "tests/device/FakeHid.h"
 
 #include <QFile>

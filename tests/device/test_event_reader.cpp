@@ -1,6 +1,6 @@
-#include "app/AppState.h"
 #include "device/Discovery.h"
 #include "device/EventReader.h"
+#include "state/AppState.h"
 #include "tests/device/FakeHid.h"
 
 #include <gtest/gtest.h>

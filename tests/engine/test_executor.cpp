@@ -1,6 +1,5 @@
 #include "engine/Executor.h"
 
-#include "app/AppState.h"
 #include "device/CommandReports.h"
 #include "device/EventReader.h"
 #include "engine/HostActions.h"
@@ -9,6 +8,7 @@
 #include "platform/shell/ScreenSaver.h"
 #include "settings/FunctionCodes.h"
 #include "settings/ProfileExchange.h"
+#include "state/AppState.h"
 #include "tests/engine/FakeClock.h"
 #include "tests/engine/FakeLauncher.h"
 #include "tests/engine/RecordingInjector.h"

@@ -3,10 +3,10 @@
 
 #include "engine/HostActions.h"
 
-#include "app/AppState.h"
 #include "engine/BackgroundTasks.h"
 #include "engine/Executor.h"
 #include "settings/FunctionCodes.h"
+#include "state/AppState.h"
 #include "tests/engine/FakeClock.h"
 #include "tests/engine/FakeLauncher.h"
 #include "tests/engine/RecordingInjector.h"

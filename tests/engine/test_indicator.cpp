@@ -1,8 +1,8 @@
 // The blinking prompt and the light-mode preview, on an injected clock.
 #include "engine/Indicator.h"
 
-#include "app/AppState.h"
 #include "platform/Clock.h"
+#include "state/AppState.h"
 
 #include <gtest/gtest.h>
 

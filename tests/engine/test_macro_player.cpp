@@ -1,6 +1,6 @@
 #include "engine/MacroPlayer.h"
 
-#include "app/AppState.h"
+#include "state/AppState.h"
 #include "tests/engine/FakeClock.h"
 #include "tests/engine/RecordingInjector.h"
 

@@ -2,7 +2,6 @@
 // mouse's socket, the real reader, the mailbox and the real executor, with a
 // recording injector. Runs under ThreadSanitizer too.
 
-#include "app/AppState.h"
 #include "device/Discovery.h"
 #include "device/EventReader.h"
 #include "engine/Executor.h"
@@ -11,6 +10,7 @@
 #include "platform/hid/VirtualMouseServer.h"
 #include "settings/FunctionCodes.h"
 #include "settings/ProfileStore.h"
+#include "state/AppState.h"
 #include "tests/engine/RecordingInjector.h"
 #include "tools/virtual-mouse/VirtualMouseDescriptor.h"
 

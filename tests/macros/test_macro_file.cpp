@@ -1,9 +1,9 @@
 // The macro file format byte for byte, loading of damaged files, lookup by name
 // and the reset to the default macros.
 
-#include "app/AppState.h"
 #include "macros/MacroFile.h"
 #include "platform/ini/IniFile.h"
+#include "state/AppState.h"
 #include "tests/support/Files.h"
 
 #include <QDir>

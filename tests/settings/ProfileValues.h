@@ -1,7 +1,7 @@
 #pragma once
 // A plain copy of a loaded profile, so tests can compare whole profiles.
 
-#include "app/AppState.h"
+#include "state/AppState.h"
 
 #include <array>
 #include <cstdint>

@@ -1,9 +1,9 @@
 // The config.ini delivered beside the program: real, sane profiles on first start.
-#include "app/AppState.h"
 #include "platform/ini/IniFile.h"
 #include "settings/FunctionCodes.h"
 #include "settings/ProfileSettings.h"
 #include "settings/ProfileStore.h"
+#include "state/AppState.h"
 #include "tests/settings/ProfileValues.h"
 
 #include <QFile>

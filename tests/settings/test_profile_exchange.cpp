@@ -1,9 +1,9 @@
 // Import, export and factory reset of profiles through INI files.
 #include "settings/ProfileExchange.h"
 
-#include "app/AppState.h"
 #include "platform/ini/IniFile.h"
 #include "settings/ProfileStore.h"
+#include "state/AppState.h"
 #include "tests/settings/ProfileValues.h"
 #include "tests/support/Files.h"
 

@@ -1,9 +1,9 @@
 #include "settings/ProfileStore.h"
 
-#include "app/AppState.h"
 #include "platform/ini/IniFile.h"
 #include "settings/ProfileRanges.h"
 #include "settings/ProfileSettings.h"
+#include "state/AppState.h"
 #include "tests/settings/ProfileValues.h"
 
 #include <QFile>

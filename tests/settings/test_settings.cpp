@@ -1,7 +1,7 @@
-#include "app/AppState.h"
 #include "settings/Conversions.h"
 #include "settings/FunctionCodes.h"
 #include "settings/ProfileSettings.h"
+#include "state/AppState.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 // and the warning's results and shape.
 #include "ui/FunctionMenus.h"
 
-#include "app/AppState.h"
 #include "macros/MacroFile.h"
+#include "state/AppState.h"
 #include "tests/ui/WidgetApp.h"
 #include "ui/WarningDlg.h"
 

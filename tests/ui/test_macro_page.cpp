@@ -4,9 +4,9 @@
 
 #include "ui/MacroPage.h"
 
-#include "app/AppState.h"
 #include "macros/MacroFile.h"
 #include "platform/input/KeyCapture.h"
+#include "state/AppState.h"
 #include "tests/ui/FakeKeyCapture.h"
 #include "tests/ui/WidgetApp.h"
 

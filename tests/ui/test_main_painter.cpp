@@ -2,8 +2,8 @@
 // skin of flat colours.
 #include "ui/MainPainter.h"
 
-#include "app/AppState.h"
 #include "macros/MacroFile.h"
+#include "state/AppState.h"
 #include "tests/ui/TinySkin.h"
 
 #include <gtest/gtest.h>
@@ -367,9 +367,12 @@ TEST_F(Composition, MacroLabelsShowTheMacroNameOnlyForMacrosInTheTable) {
         const QImage& shown;
     };
     const Case cases[] = {
-        {5, 3, byFunction}, {3, 3, noFunction}, // not in the table: the button does nothing and
-                                                // says nothing
-        {4, 4, noFunction}, {0, 3, noFunction}, {12, 11, noFunction}, // in the table, unnamed
+        {5, 3, byFunction},
+        {3, 3, noFunction}, // not in the table: the button does nothing and
+                            // says nothing
+        {4, 4, noFunction},
+        {0, 3, noFunction},
+        {12, 11, noFunction}, // in the table, unnamed
     };
     for (const Case& c : cases) {
         state.macros.macroCount = c.count;

@@ -2,7 +2,6 @@
 // releases, page switches and the window commands they lead to.
 #include "ui/MainView.h"
 
-#include "app/AppState.h"
 #include "device/CommandReports.h"
 #include "engine/Indicator.h"
 #include "macros/MacroFile.h"
@@ -10,6 +9,7 @@
 #include "platform/ini/IniFile.h"
 #include "settings/ProfileExchange.h"
 #include "settings/ProfileStore.h"
+#include "state/AppState.h"
 #include "tests/support/Files.h"
 #include "tests/ui/TinySkin.h"
 

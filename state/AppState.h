@@ -2,15 +2,15 @@
 // The whole application state: one object, owned by the application and passed
 // by reference. A test builds a fresh one.
 
-#include "app/ShellState.h"
 #include "device/DeviceLink.h"
 #include "device/EventMailbox.h"
-#include "engine/IndicatorFlags.h"
 #include "macros/MacroEditorState.h"
 #include "macros/MacroTable.h"
 #include "settings/ProfileSettings.h"
-#include "ui/FunctionMenuState.h"
-#include "ui/ViewState.h"
+#include "state/FunctionMenuState.h"
+#include "state/IndicatorFlags.h"
+#include "state/ShellState.h"
+#include "state/ViewState.h"
 
 #include <array>
 #include <atomic>
