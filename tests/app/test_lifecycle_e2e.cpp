@@ -148,7 +148,12 @@ TEST_F(LifecycleX11, HiddenInTheTrayRestoredBySecondStartAndEndedFromTheTrayMenu
     ASSERT_TRUE(test::waitFor([&] { return test::windowsOf(program->processId()).size() >= 2; },
                               kDeadlineMs))
         << "no tray menu; window shown: " << windowShown(kEnglishTitle)
-        << " windows: " << programWindows().toStdString();
+        << " windows: " << programWindows().toStdString() << " mapped or not: "
+        << test::searchWindows({"--pid", QString::number(program->processId())})
+               .join(' ')
+               .toStdString()
+        << " pointer: " << test::xdotool({"getmouselocation"}).trimmed().toStdString()
+        << " icon: " << icon.toStdString();
     test::key({"Down", "Down", "Return"});
     expectClosedWithNotice(from);
     EXPECT_TRUE(tray->waitFor("undocked", kDeadlineMs)) << "the tray icon stays";
