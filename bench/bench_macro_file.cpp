@@ -5,6 +5,7 @@
 #include "bench/GoogleBenchMain.h"
 #include "macros/MacroFile.h"
 #include "platform/ini/IniFile.h"
+#include "tests/support/MacroSlots.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -20,14 +21,7 @@ using namespace vux;
 
 MacroSlot sampleMacro(int seed) {
     std::mt19937 rng(static_cast<unsigned>(seed));
-    std::uniform_int_distribution<int> byte(0, 255);
-    MacroSlot m{};
-    auto* raw = reinterpret_cast<uint8_t*>(&m);
-    for (size_t i = 0; i < sizeof m; ++i)
-        raw[i] = static_cast<uint8_t>(byte(rng));
-    std::memset(m.name, 0, sizeof m.name);
-    setMacroName(m, QStringLiteral("Macro %1").arg(seed));
-    return m;
+    return test::randomMacro(rng, QStringLiteral("Macro %1").arg(seed));
 }
 
 void fillTable(MacroTable& table) {

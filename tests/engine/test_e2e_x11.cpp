@@ -5,6 +5,7 @@
 #include "engine/MacroPlayer.h"
 #include "macros/MacroFile.h"
 #include "platform/input/KeyMap.h"
+#include "tests/support/MacroSlots.h"
 #include "tests/support/ProgramX11Test.h"
 #include "tests/support/XiEvents.h"
 
@@ -112,33 +113,17 @@ protected:
         }
         ASSERT_GE(macroIndex, 0) << "no short default macro";
         repeatIndex = table.macroCount.load();
-        MacroSlot& repeat = table.entries[static_cast<std::size_t>(repeatIndex)];
-        repeat = MacroSlot{};
-        setMacroName(repeat, "Repeat B");
-        repeat.repeatEnabled = 1;
-        repeat.repeatCount = 1000;
-        repeat.eventCount = 2;
-        repeat.events[0] = {0x42, kActionDown};
-        repeat.events[1] = {0x42, kActionUp};
-        repeat.delays[0] = 15;
-        repeat.delays[1] = 15;
+        table.entries[static_cast<std::size_t>(repeatIndex)] =
+            test::macroOf({{0x42, kActionDown, 15}, {0x42, kActionUp, 15}}, 1, 1000, "Repeat B");
         // C down, D down, then a wait far longer than the test needs to stop
         // it: a stop during the wait finds both held.
         holdingIndex = repeatIndex + 1;
-        MacroSlot& holding = table.entries[static_cast<std::size_t>(holdingIndex)];
-        holding = MacroSlot{};
-        setMacroName(holding, "Hold C D");
-        holding.repeatEnabled = 1;
-        holding.repeatCount = 1000;
-        holding.eventCount = 4;
-        holding.events[0] = {0x43, kActionDown};
-        holding.events[1] = {0x44, kActionDown};
-        holding.events[2] = {0x44, kActionUp};
-        holding.events[3] = {0x43, kActionUp};
-        holding.delays[0] = 10;
-        holding.delays[1] = kHoldMs;
-        holding.delays[2] = 10;
-        holding.delays[3] = 10;
+        table.entries[static_cast<std::size_t>(holdingIndex)] =
+            test::macroOf({{0x43, kActionDown, 10},
+                           {0x44, kActionDown, kHoldMs},
+                           {0x44, kActionUp, 10},
+                           {0x43, kActionUp, 10}},
+                          1, 1000, "Hold C D");
         typeIndex = holdingIndex + 1;
         MacroSlot& type = table.entries[static_cast<std::size_t>(typeIndex)];
         type = MacroSlot{};

@@ -12,6 +12,7 @@
 #include "tests/engine/FakeClock.h"
 #include "tests/engine/FakeLauncher.h"
 #include "tests/engine/RecordingInjector.h"
+#include "tests/support/MacroSlots.h"
 #include "tests/support/OtherUser.h"
 
 #include <QFile>
@@ -50,19 +51,6 @@ private:
 
 uint8_t pressCodeOf(int button) { // button 1..8
     return static_cast<uint8_t>(240 + buttonHwCode[static_cast<std::size_t>(button - 1)]);
-}
-
-MacroSlot makeMacro(std::initializer_list<MacroEvent> events, uint16_t delay,
-                    uint8_t repeatEnabled = 0, uint16_t repeatCount = 1) {
-    MacroSlot m{};
-    m.name[0] = u'M';
-    m.repeatEnabled = repeatEnabled;
-    m.repeatCount = repeatCount;
-    for (const MacroEvent& e : events) {
-        m.delays[m.eventCount] = delay;
-        m.events[m.eventCount++] = e;
-    }
-    return m;
 }
 
 // A fresh application state with recording platform services: button 4 is
@@ -334,7 +322,7 @@ TEST_F(ExecutorTest, MuteIsPressedAndReleasedAtOnce) {
 TEST_F(ExecutorTest, MacroCodesPlayTheirMacroOnlyWhileItExists) {
     for (int m = 0; m < 6; ++m)
         state.macros.entries[static_cast<std::size_t>(m)] =
-            makeMacro({{static_cast<uint8_t>(0x41 + m), 1}}, 5);
+            test::macroOf({{static_cast<uint8_t>(0x41 + m), 1, 5}});
     state.macros.macroCount = 5;
     setButton(41 + 4);
     pressButton();
@@ -444,8 +432,9 @@ TEST_F(ExecutorTest, LockAsksTheScreenSaverBeforeAnyProgram) {
         pressButton();
         EXPECT_EQ(screenSaver.calls, 1);
         ASSERT_EQ(local.requests().size(), answers ? 0u : 1u);
-        if (!answers)
+        if (!answers) {
             EXPECT_EQ(local.requests()[0].whenAllFailed, kLockFailedNote);
+        }
     }
 }
 
@@ -490,7 +479,8 @@ TEST_F(ExecutorLoopTest, PressIsCarriedOutAndTheMailboxEmptied) {
 }
 
 TEST_F(ExecutorLoopTest, StopThatCameWhileIdleDoesNotCutTheNextMacro) {
-    state.macros.entries[0] = makeMacro({{0x41, 1}, {0x41, 2}, {0x42, 1}, {0x42, 2}}, 10);
+    state.macros.entries[0] =
+        test::macroOf({{0x41, 1, 10}, {0x41, 2, 10}, {0x42, 1, 10}, {0x42, 2, 10}});
     state.macros.macroCount = 1;
     setButton(41);
     start();
@@ -504,7 +494,7 @@ TEST_F(ExecutorLoopTest, StopThatCameWhileIdleDoesNotCutTheNextMacro) {
 }
 
 TEST_F(ExecutorLoopTest, SecondPressStopsARepeatingMacro) {
-    state.macros.entries[0] = makeMacro({{0x41, 1}, {0x41, 2}}, 10, 1, 1000);
+    state.macros.entries[0] = test::macroOf({{0x41, 1, 10}, {0x41, 2, 10}}, 1, 1000);
     state.macros.macroCount = 1;
     setButton(41);
     clock.setHook([this](int sleep) {
@@ -537,7 +527,7 @@ TEST_F(ExecutorLoopTest, StopsWhileIdleAndLeavesTheMailboxEmpty) {
 TEST_F(ExecutorLoopTest, StopsInTheMiddleOfALongDelay) {
     SteadyClock steady;
     state.platform.clock = &steady;
-    state.macros.entries[0] = makeMacro({{0x41, 1}, {0x41, 2}}, 60000);
+    state.macros.entries[0] = test::macroOf({{0x41, 1, 60000}, {0x41, 2, 60000}});
     state.macros.macroCount = 1;
     setButton(41);
     start();
@@ -560,7 +550,7 @@ TEST_F(ExecutorLoopTest, StopsInTheMiddleOfALongDelay) {
 TEST_F(ExecutorLoopTest, AStopFromTheReaderWakesThePlayerOutOfTheLongestDelay) {
     SteadyClock steady;
     state.platform.clock = &steady;
-    state.macros.entries[0] = makeMacro({{0x41, 1}, {0x41, 2}}, 65535);
+    state.macros.entries[0] = test::macroOf({{0x41, 1, 65535}, {0x41, 2, 65535}});
     state.macros.macroCount = 1;
     state.derived.driverActive = 1;
     setButton(41);

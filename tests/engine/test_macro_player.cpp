@@ -3,6 +3,7 @@
 #include "state/AppState.h"
 #include "tests/engine/FakeClock.h"
 #include "tests/engine/RecordingInjector.h"
+#include "tests/support/MacroSlots.h"
 
 #include <gtest/gtest.h>
 
@@ -14,26 +15,8 @@ namespace {
 
 using namespace std::chrono_literals;
 using test::Injected;
-
-struct Step {
-    uint8_t keyCode;
-    uint8_t action;
-    uint16_t delay;
-};
-
-MacroSlot makeMacro(std::initializer_list<Step> steps, uint8_t repeatEnabled = 0,
-                    uint16_t repeatCount = 1) {
-    MacroSlot m{};
-    m.name[0] = u'M';
-    m.repeatEnabled = repeatEnabled;
-    m.repeatCount = repeatCount;
-    for (const Step& s : steps) {
-        m.events[m.eventCount] = {s.keyCode, s.action};
-        m.delays[m.eventCount] = s.delay;
-        ++m.eventCount;
-    }
-    return m;
-}
+using test::macroOf;
+using test::MacroStep;
 
 constexpr uint8_t kA = 0x41;
 constexpr uint8_t kScanA = 0x1E;
@@ -51,7 +34,7 @@ protected:
     std::stop_source stopSource;
 };
 
-const MacroSlot kTypeA = makeMacro({{kA, 1, 30}, {kA, 2, 30}});
+const MacroSlot kTypeA = macroOf({{kA, 1, 30}, {kA, 2, 30}});
 
 TEST_F(MacroPlayerTest, RepeatSettingsGiveTheNumberOfRepetitions) {
     struct Case {
@@ -74,7 +57,7 @@ TEST_F(MacroPlayerTest, RepeatSettingsGiveTheNumberOfRepetitions) {
 }
 
 TEST_F(MacroPlayerTest, ThreeRepetitionsTypeTheKeyThreeTimesIn180Milliseconds) {
-    play(makeMacro({{kA, 1, 30}, {kA, 2, 30}}, 1, 3));
+    play(macroOf({{kA, 1, 30}, {kA, 2, 30}}, 1, 3));
     const auto down = Injected::key(kA, kScanA, 0);
     const auto up = Injected::key(kA, kScanA, kKeyEventKeyUp);
     EXPECT_EQ(injector.events(), (std::vector<Injected>{down, up, down, up, down, up}));
@@ -91,7 +74,7 @@ TEST_F(MacroPlayerTest, HoldModeRepeatsUntilTheReleaseWhateverTheRepeatSettings)
         if (sleep == 10)
             stopRequest = 1;
     });
-    play(makeMacro({{kA, 1, 30}, {kA, 2, 30}}, 1, 2), true);
+    play(macroOf({{kA, 1, 30}, {kA, 2, 30}}, 1, 2), true);
     // Eleven events, the last a press of A, which the stop lets go of.
     ASSERT_EQ(injector.events().size(), 12u);
     EXPECT_EQ(injector.events().back(), Injected::key(kA, kScanA, kKeyEventKeyUp));
@@ -99,14 +82,14 @@ TEST_F(MacroPlayerTest, HoldModeRepeatsUntilTheReleaseWhateverTheRepeatSettings)
 }
 
 TEST_F(MacroPlayerTest, HoldModeRunsOutAfter100000Repetitions) {
-    play(makeMacro({{kA, 1, 0}}), true);
+    play(macroOf({{kA, 1, 0}}), true);
     EXPECT_EQ(injector.events().size(), 100000u);
 }
 
 TEST_F(MacroPlayerTest, EmptyMacroInjectsNothingAndNeverSleeps) {
-    play(makeMacro({}), false);
-    play(makeMacro({}, 1, 5), false);
-    play(makeMacro({}), true);
+    play(macroOf({}), false);
+    play(macroOf({}, 1, 5), false);
+    play(macroOf({}), true);
     EXPECT_TRUE(injector.events().empty());
     EXPECT_TRUE(clock.sleeps().empty());
 }
@@ -114,7 +97,7 @@ TEST_F(MacroPlayerTest, EmptyMacroInjectsNothingAndNeverSleeps) {
 TEST_F(MacroPlayerTest, StopDuringAnEventsDelayEndsThePlaybackThere) {
     // Five repetitions of three events; the second press comes while the
     // second event of the second repetition waits out its delay.
-    const MacroSlot macro = makeMacro({{kA, 1, 10}, {0x42, 1, 20}, {0x43, 1, 40}}, 1, 5);
+    const MacroSlot macro = macroOf({{kA, 1, 10}, {0x42, 1, 20}, {0x43, 1, 40}}, 1, 5);
     clock.at(70ms + 10ms + 5ms, [&] { stopRequest = 1; });
     play(macro);
     const auto events = injector.events();
@@ -133,7 +116,7 @@ TEST_F(MacroPlayerTest, StopDuringAnEventsDelayEndsThePlaybackThere) {
 // during the wait, the player lets go of the button and Shift, last first,
 // and not of A, which the macro released itself.
 TEST_F(MacroPlayerTest, AStopReleasesWhatTheMacroStillHoldsInReverseOrder) {
-    const MacroSlot macro = makeMacro(
+    const MacroSlot macro = macroOf(
         {{0x10, 1, 5}, {kA, 1, 5}, {kKeyMouseLeft, 1, 5}, {kA, 2, 500}, {kKeyMouseLeft, 2, 5}}, 1,
         10);
     const std::vector<Injected> played{Injected::key(0x10, 0x2A, 0), Injected::key(kA, kScanA, 0),
@@ -174,7 +157,7 @@ TEST_F(MacroPlayerTest, AStopReleasesWhatTheMacroStillHoldsInReverseOrder) {
 
 TEST_F(MacroPlayerTest, AMacroThatEndsByItselfSendsNothingMore) {
     // A macro that means to leave a key down (a toggle) keeps it down.
-    play(makeMacro({{0x10, 1, 5}, {kA, 1, 5}, {kA, 2, 5}}));
+    play(macroOf({{0x10, 1, 5}, {kA, 1, 5}, {kA, 2, 5}}));
     EXPECT_EQ(injector.events().size(), 3u);
 }
 
@@ -184,7 +167,7 @@ TEST_F(MacroPlayerTest, ReleasesNameTheKeyAsPlayedAndEveryMiddleCodeOnce) {
         if (sleep == 3)
             stopRequest = 1;
     });
-    play(makeMacro({{250, 1, 5}, {242, 1, 5}, {91, 1, 5}, {91, 2, 5}}));
+    play(macroOf({{250, 1, 5}, {242, 1, 5}, {91, 1, 5}, {91, 2, 5}}));
     EXPECT_EQ(injector.events(),
               (std::vector<Injected>{Injected::mouse(kMouseMiddleDown),
                                      Injected::mouse(kMouseMiddleDown), Injected::key(91, 0x5B, 1),
@@ -207,7 +190,7 @@ TEST_F(MacroPlayerTest, StopRequestLeftFromBeforeCutsAfterTheFirstEvent) {
     // A quick click in hold mode: the release is in before the first delay
     // ends, which is then not waited out.
     stopRequest = 1;
-    play(makeMacro({{kA, 1, 30}, {kA, 2, 30}}), true);
+    play(macroOf({{kA, 1, 30}, {kA, 2, 30}}), true);
     EXPECT_EQ(injector.events(),
               (std::vector<Injected>{Injected::key(kA, kScanA, 0),
                                      Injected::key(kA, kScanA, kKeyEventKeyUp)}));
@@ -232,8 +215,8 @@ TEST_F(MacroPlayerTest, AStopEndsTheDelayBeingWaitedAtOnce) {
         test::RecordingInjector localInjector{&localClock};
         StopRequest localStop;
         localClock.at(kStopAt, [&] { localStop = 1; });
-        playMacroSlot(makeMacro({{kA, 1, 20}, {0x42, 1, c.delayMs}, {0x42, 2, 20}}, 1, 3),
-                      c.holdMode, PlaybackContext{localInjector, localClock, localStop, {}});
+        playMacroSlot(macroOf({{kA, 1, 20}, {0x42, 1, c.delayMs}, {0x42, 2, 20}}, 1, 3), c.holdMode,
+                      PlaybackContext{localInjector, localClock, localStop, {}});
         EXPECT_EQ(localInjector.events(),
                   (std::vector<Injected>{Injected::key(kA, kScanA, 0), Injected::key(0x42, 0x30, 0),
                                          Injected::key(0x42, 0x30, kKeyEventKeyUp),
@@ -249,11 +232,11 @@ TEST_F(MacroPlayerTest, AStopEndsTheDelayBeingWaitedAtOnce) {
 // waits its delays out again.
 TEST_F(MacroPlayerTest, AClearedStopDoesNotCutTheNextPlayback) {
     clock.at(5ms, [&] { stopRequest = 1; });
-    play(makeMacro({{kA, 1, 10}, {kA, 2, 10}}));
+    play(macroOf({{kA, 1, 10}, {kA, 2, 10}}));
     ASSERT_EQ(injector.events().size(), 2u);
     stopRequest = 0;
     const auto before = clock.elapsed();
-    play(makeMacro({{kA, 1, 10}, {kA, 2, 10}}));
+    play(macroOf({{kA, 1, 10}, {kA, 2, 10}}));
     EXPECT_EQ(injector.events().size(), 4u);
     EXPECT_EQ(clock.elapsed() - before, 20ms);
 }
@@ -290,7 +273,7 @@ TEST_F(MacroPlayerTest, EventsBecomeTheInjectionsOfTheirTable) {
                      << "event {" << int(c.event.keyCode) << ", " << int(c.event.action) << "}");
         test::FakeClock localClock;
         test::RecordingInjector localInjector{&localClock};
-        MacroSlot macro = makeMacro({{c.event.keyCode, c.event.action, 25}});
+        MacroSlot macro = macroOf({{c.event.keyCode, c.event.action, 25}});
         playMacroSlot(macro, false, PlaybackContext{localInjector, localClock, stopRequest, {}});
         EXPECT_EQ(localInjector.events(), c.expected);
         // The delay is waited also for an event that injected nothing.
@@ -302,8 +285,8 @@ TEST_F(MacroPlayerTest, LateWakeUpsDoNotAddUp) {
     // Every wake-up comes 1 ms late: with absolute deadlines the macro still
     // ends 1 ms after its nominal length, not 100 ms after.
     clock.setLateness(1ms);
-    std::initializer_list<Step> none{};
-    MacroSlot macro = makeMacro(none);
+    std::initializer_list<MacroStep> none{};
+    MacroSlot macro = macroOf(none);
     for (int k = 0; k < 100; ++k) {
         macro.events[k] = {kA, static_cast<uint8_t>(k % 2 + 1)};
         macro.delays[k] = 5;
@@ -321,7 +304,7 @@ TEST_F(MacroPlayerTest, AStallIsNotReplayedAsABurst) {
     // The second wake-up comes 300 ms late: the following events keep their
     // recorded spacing from there instead of firing at once to catch up.
     clock.setLatenessOf({0ms, 300ms});
-    play(makeMacro({{kA, 1, 20}, {kA, 2, 20}, {kA, 1, 20}, {kA, 2, 20}}));
+    play(macroOf({{kA, 1, 20}, {kA, 2, 20}, {kA, 1, 20}, {kA, 2, 20}}));
     const auto t = injector.times();
     ASSERT_EQ(t.size(), 4u);
     EXPECT_EQ(t[1] - t[0], 20ms);
@@ -334,7 +317,7 @@ TEST_F(MacroPlayerTest, ProgramEndStopsPlaybackInTheMiddleOfADelay) {
         if (sleep == 1)
             stopSource.request_stop();
     });
-    play(makeMacro({{kA, 1, 10}, {kA, 2, 10}, {kA, 1, 10}}, 1, 100), true);
+    play(macroOf({{kA, 1, 10}, {kA, 2, 10}, {kA, 1, 10}}, 1, 100), true);
     EXPECT_EQ(injector.events().size(), 2u);
 }
 
@@ -342,7 +325,7 @@ TEST_F(MacroPlayerTest, PlaysACopySoTheTableMayChangeMeanwhile) {
     AppState state;
     state.platform.injector = &injector;
     state.platform.clock = &clock;
-    state.macros.entries[2] = makeMacro({{kA, 1, 10}, {kA, 2, 10}});
+    state.macros.entries[2] = macroOf({{kA, 1, 10}, {kA, 2, 10}});
     state.macros.macroCount = 3;
     clock.setHook([&](int) {
         // The UI thread reloads the macro file while the macro plays.
@@ -360,7 +343,7 @@ TEST_F(MacroPlayerTest, HoldModeComesFromTheProfile) {
     AppState state;
     state.platform.injector = &injector;
     state.platform.clock = &clock;
-    state.macros.entries[0] = makeMacro({{kA, 1, 10}}, 1, 2);
+    state.macros.entries[0] = macroOf({{kA, 1, 10}}, 1, 2);
     state.macros.macroCount = 1;
     state.derived.applied.settings.macroMode = 1;
     clock.setHook([&](int sleep) {

@@ -2,6 +2,8 @@
 
 #include "macros/KeyNames.h"
 
+#include "tests/support/MacroSlots.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -9,6 +11,8 @@
 
 namespace vux {
 namespace {
+
+using test::macroOf;
 
 // Every named code with its text, written out independently of the program's table.
 std::map<int, QString> expectedNames() {
@@ -86,18 +90,6 @@ TEST(KeyName, NeighboursOfTheRanges) {
     EXPECT_EQ(keyName(242, true), QStringLiteral("Middle_Key"));
     EXPECT_EQ(keyName(243, true), QStringLiteral("Not Available"));
     EXPECT_EQ(keyName(0, false), QStringLiteral("不可录制"));
-}
-
-MacroSlot macroOf(std::initializer_list<std::tuple<uint8_t, uint8_t, uint16_t>> events) {
-    MacroSlot m{};
-    int k = 0;
-    for (auto [key, action, delay] : events) {
-        m.events[k] = {key, action};
-        m.delays[k] = delay;
-        ++k;
-    }
-    m.eventCount = static_cast<uint8_t>(k);
-    return m;
 }
 
 TEST(EventLines, LineTexts) {

@@ -5,6 +5,7 @@
 #include "platform/ini/IniFile.h"
 #include "state/AppState.h"
 #include "tests/support/Files.h"
+#include "tests/support/MacroSlots.h"
 
 #include <QDir>
 #include <QFile>
@@ -29,16 +30,7 @@ QString repeatField(const char* field, int times) {
 
 // The macro "A": no repetition, repeat count 1, A down and A up, 30 ms after each.
 MacroSlot exampleMacro() {
-    MacroSlot m{};
-    setMacroName(m, QStringLiteral("A"));
-    m.repeatEnabled = 0;
-    m.repeatCount = 1;
-    m.eventCount = 2;
-    m.events[0] = {65, kActionDown};
-    m.events[1] = {65, kActionUp};
-    m.delays[0] = 30;
-    m.delays[1] = 30;
-    return m;
+    return test::macroOf({{65, kActionDown, 30}, {65, kActionUp, 30}}, 0, 1, QStringLiteral("A"));
 }
 
 QString exampleLine() {
@@ -52,15 +44,7 @@ bool sameBytes(const MacroSlot& a, const MacroSlot& b) {
 }
 
 MacroSlot randomMacro(std::mt19937& rng, int index) {
-    std::uniform_int_distribution<int> byte(0, 255);
-    MacroSlot m{};
-    auto* raw = reinterpret_cast<uint8_t*>(&m);
-    for (size_t i = 0; i < sizeof m; ++i)
-        raw[i] = static_cast<uint8_t>(byte(rng));
-    // Names are what the editor stores: up to 19 units, ending in a NUL.
-    std::memset(m.name, 0, sizeof m.name);
-    setMacroName(m, QStringLiteral("Macro %1 é宏").arg(index));
-    return m;
+    return test::randomMacro(rng, QStringLiteral("Macro %1 é宏").arg(index));
 }
 
 class MacroFileTest : public ::testing::Test {
