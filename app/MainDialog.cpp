@@ -8,6 +8,7 @@
 #include "state/AppState.h"
 #include "ui/MacroPage.h"
 #include "ui/ProgramMessage.h"
+#include "ui/SkinFont.h"
 #include "ui/WindowSystem.h"
 
 #include <QAction>
@@ -58,27 +59,6 @@ QString recordingTitleFor(bool english) {
            (english ? QStringLiteral(" – recording a macro") : QStringLiteral(" – 正在录制宏"));
 }
 
-namespace {
-
-QFont makeFont(const QStringList& families, int pixelHeight, int averageWidth) {
-    QFont font;
-    font.setFamilies(families);
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(pixelHeight);
-    font.setWeight(QFont::Normal);
-    font.setItalic(false);
-    font.setUnderline(false);
-    font.setStrikeOut(false);
-    // The face is asked for by height and average character width; a width of
-    // about 0.43 of the height is the face's natural one, so stretch relative to it.
-    const int natural = pixelHeight * 43 / 100;
-    if (natural > 0)
-        font.setStretch(qBound(50, averageWidth * 100 / natural, 200));
-    return font;
-}
-
-} // namespace
-
 CVUX_GMouseDlg::CVUX_GMouseDlg(AppState& state, std::function<bool()> trayHostAvailable,
                                QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), state_(state),
@@ -112,9 +92,9 @@ void CVUX_GMouseDlg::createFonts() {
                             QStringLiteral("DejaVu Sans"), QStringLiteral("WenQuanYi Micro Hei")};
     const QStringList han{QStringLiteral("宋体"), QStringLiteral("SimSun"),
                           QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("DejaVu Sans")};
-    fonts_.main = makeFont(latin, 14, 6);
-    fonts_.small = makeFont(latin, 12, 5);
-    fonts_.han = makeFont(han, 12, 6);
+    fonts_.main = skinFont(latin, 14, 6);
+    fonts_.small = skinFont(latin, 12, 5);
+    fonts_.han = skinFont(han, 12, 6);
     view_->setFonts({fonts_.main, fonts_.small, fonts_.han});
 }
 

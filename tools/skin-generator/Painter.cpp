@@ -11,6 +11,19 @@ namespace skin {
 
 namespace {
 
+// A window's mask: black inside its outline, white where the window is cut
+// away; hard edges, so that every pixel is one or the other.
+QImage outlineMask(QSize size, const QPolygon& outline) {
+    QImage img(size, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::black);
+    p.drawPolygon(outline);
+    return img;
+}
+
 // The palette: near-black body, graphite panels, one cyan accent.
 const QColor kBodyTop(0x15, 0x18, 0x1f);
 const QColor kBodyBottom(0x0b, 0x0d, 0x11);
@@ -815,14 +828,7 @@ void drawBadge(QPainter& p, const QRect& label, int number, const Fonts& f) {
 } // namespace
 
 QImage Painter::mainMask() const {
-    QImage img(skin_.window, QImage::Format_RGB32);
-    img.fill(Qt::white);
-    QPainter p(&img);
-    p.setRenderHint(QPainter::Antialiasing, false);
-    p.setPen(Qt::NoPen);
-    p.setBrush(Qt::black);
-    p.drawPolygon(skin_.outline);
-    return img;
+    return outlineMask(skin_.window, skin_.outline);
 }
 
 QImage Painter::mainPage(State state) const {
@@ -943,13 +949,7 @@ QImage Painter::menu(bool second, State state) const {
 }
 
 QImage Painter::warningMask() const {
-    QImage img(skin_.warning, QImage::Format_RGB32);
-    img.fill(Qt::white);
-    QPainter p(&img);
-    p.setPen(Qt::NoPen);
-    p.setBrush(Qt::black);
-    p.drawPolygon(skin_.warningOutline);
-    return img;
+    return outlineMask(skin_.warning, skin_.warningOutline);
 }
 
 QImage Painter::warning(State state) const {

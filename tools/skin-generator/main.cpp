@@ -52,6 +52,7 @@
 #include "Painter.h"
 #include "Preview.h"
 #include "Skin.h"
+#include "ui/SkinFont.h"
 
 #include <QDir>
 #include <QFile>
@@ -67,19 +68,6 @@ namespace {
 
 using skin::State;
 
-QFont programFont(const QStringList& families, int pixelHeight, int averageWidth) {
-    // The same construction as the program's fonts, so measured widths match.
-    QFont font;
-    font.setFamilies(families);
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(pixelHeight);
-    font.setWeight(QFont::Normal);
-    const int natural = pixelHeight * 43 / 100;
-    if (natural > 0)
-        font.setStretch(qBound(50, averageWidth * 100 / natural, 200));
-    return font;
-}
-
 skin::Fonts loadFonts() {
     for (const char* file : {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
                              "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
@@ -89,9 +77,9 @@ skin::Fonts loadFonts() {
     const QString dejavu = QStringLiteral("DejaVu Sans");
     const QString wqy = QStringLiteral("WenQuanYi Micro Hei");
     skin::Fonts fonts;
-    fonts.main = programFont({dejavu, wqy}, 14, 6);
-    fonts.small = programFont({dejavu, wqy}, 12, 5);
-    fonts.han = programFont({wqy, dejavu}, 12, 6);
+    fonts.main = vux::skinFont({dejavu, wqy}, 14, 6);
+    fonts.small = vux::skinFont({dejavu, wqy}, 12, 5);
+    fonts.han = vux::skinFont({wqy, dejavu}, 12, 6);
     fonts.pictureBold = QFont(dejavu);
     fonts.pictureBold.setBold(true);
     fonts.pictureBold.setPixelSize(12);
