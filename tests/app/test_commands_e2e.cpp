@@ -141,13 +141,15 @@ TEST_F(Commands, EveryCommandWithAndWithoutARunningCopy) {
                 << name << ": " << run.out.toStdString();
             EXPECT_TRUE(run.err.contains(QString::fromUtf8(row.err)))
                 << name << ": " << run.err.toStdString();
-            if (row.status != 0)
+            if (row.status != 0) {
                 EXPECT_EQ(run.err.count('\n'), 1 + int(row.status == 2))
                     << name << ": " << run.err.toStdString();
-            if (!running)
+            }
+            if (!running) {
                 EXPECT_TRUE(run.out.contains(QString::fromUtf8(row.idleNote))) << name;
-            else if (*row.idleNote)
+            } else if (*row.idleNote) {
                 EXPECT_FALSE(run.out.contains(QString::fromUtf8(row.idleNote))) << name;
+            }
             // Without a running copy an import only stores the profile.
             const char* fire = !running && row.args[0] == "--import" ? nullptr : row.fire;
             if (fire) {
@@ -218,7 +220,7 @@ TEST_F(Commands, ALockPathThatIsNoLockStillLetsOnlyOneCopyRun) {
         // Without the mouse it waits in its plug-in message, listening.
         ASSERT_TRUE(waitFor([&] { return QFile::exists(own); }, kDeadlineMs));
         QProcess& second = sandbox.start({}, env);
-        ASSERT_TRUE(second.waitForFinished(kDeadlineMs));
+        ASSERT_TRUE(test::waitForExit(second, kDeadlineMs));
         EXPECT_EQ(second.exitCode(), 0) << "the second start did not reach the first";
         EXPECT_EQ(first.state(), QProcess::Running);
     }

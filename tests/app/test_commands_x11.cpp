@@ -90,7 +90,7 @@ TEST_F(CommandsX11, ProfileTwoFromTheShellShowsInTheRunningWindowAndReachesTheMo
     QProcess shell;
     shell.setProcessEnvironment(box->environment());
     shell.start(box->programPath(), {"--profile", "2"});
-    ASSERT_TRUE(shell.waitForFinished(kDeadlineMs));
+    ASSERT_TRUE(test::waitForExit(shell, kDeadlineMs));
     EXPECT_EQ(shell.exitCode(), 0) << shell.readAllStandardError().toStdString();
     EXPECT_EQ(shell.readAllStandardOutput(), "Profile 2 applied.\n");
     ASSERT_TRUE(mouseLines->waitFor(featureLine("07 12 0a").toStdString(), kDeadlineMs));
@@ -110,7 +110,7 @@ TEST_F(CommandsX11, StartHiddenStartsInTheTray) {
     const auto shown = [] { return test::windowShown(kTitle); };
     EXPECT_FALSE(shown()) << "the window shows";
     QProcess& second = box->start({}, programEnvironment());
-    ASSERT_TRUE(second.waitForFinished(kDeadlineMs));
+    ASSERT_TRUE(test::waitForExit(second, kDeadlineMs));
     EXPECT_EQ(second.exitCode(), 0);
     EXPECT_TRUE(waitFor(shown, kDeadlineMs)) << "the second start did not show the window";
     EXPECT_EQ(program->state(), QProcess::Running);
@@ -133,7 +133,7 @@ TEST_F(CommandsX11, ASilentRunningCopyIsToldAndTheStartFails) {
     QProcess command;
     command.setProcessEnvironment(box->environment());
     command.start(box->programPath(), {"--status"});
-    ASSERT_TRUE(command.waitForFinished(kDeadlineMs));
+    ASSERT_TRUE(test::waitForExit(command, kDeadlineMs));
     EXPECT_EQ(command.exitCode(), 1);
     const QString said = QString::fromUtf8(command.readAllStandardError());
     EXPECT_TRUE(said.contains("does not respond") && said.contains(pid)) << said.toStdString();
@@ -147,7 +147,7 @@ TEST_F(CommandsX11, ASilentRunningCopyIsToldAndTheStartFails) {
     // window gone; whether the press landed shows in the program ending.
     const test::CommandResult key = runCommand("xdotool", {"key", "--window", message, "Return"});
     EXPECT_TRUE(key.ok() || key.err.contains("BadWindow")) << key.err.toStdString();
-    ASSERT_TRUE(start.waitForFinished(kDeadlineMs));
+    ASSERT_TRUE(test::waitForExit(start, kDeadlineMs));
     EXPECT_EQ(start.exitCode(), 1);
     const QString told = QString::fromUtf8(start.readAllStandardError());
     EXPECT_TRUE(told.contains("does not respond") && told.contains(pid)) << told.toStdString();

@@ -36,7 +36,7 @@ TEST_F(Program, SecondStartEndsWithStatusZeroAndLeavesTheFirstRunning) {
                         30000));
 
     QProcess& second = box.start();
-    ASSERT_TRUE(second.waitForFinished(30000));
+    ASSERT_TRUE(vux::test::waitForExit(second, 30000));
     EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second.exitCode(), 0);
     EXPECT_EQ(first.state(), QProcess::Running);
@@ -47,7 +47,7 @@ TEST_F(Program, ACrashedFirstInstanceLeavesNoStaleLock) {
     ASSERT_TRUE(waitFor([&] { return QFile::exists(box.runtimeFolder() + "/CVUX_GMouseApp.sock"); },
                         30000));
     first.kill();
-    ASSERT_TRUE(first.waitForFinished(10000));
+    ASSERT_TRUE(vux::test::waitForExit(first, 10000));
     // Its socket file stays behind; take it away only to see when the next one listens.
     const QString socket = box.runtimeFolder() + "/CVUX_GMouseApp.sock";
     QFile::remove(socket);
@@ -55,7 +55,7 @@ TEST_F(Program, ACrashedFirstInstanceLeavesNoStaleLock) {
     QProcess& next = box.start();
     ASSERT_TRUE(waitFor([&] { return QFile::exists(socket); }, 30000));
     QProcess& third = box.start();
-    ASSERT_TRUE(third.waitForFinished(30000));
+    ASSERT_TRUE(vux::test::waitForExit(third, 30000));
     EXPECT_EQ(third.exitCode(), 0);
     EXPECT_EQ(next.state(), QProcess::Running);
 }

@@ -89,7 +89,7 @@ TEST_F(ProgramFiles, AnInstalledCopyKeepsTheUsersFilesAndNeverWritesItsOwnFolder
     QProcess install;
     install.setProcessChannelMode(QProcess::MergedChannels);
     install.start(VUX_CMAKE_COMMAND, {"--install", VUX_BUILD_FOLDER, "--prefix", prefix});
-    ASSERT_TRUE(install.waitForFinished(kDeadlineMs));
+    ASSERT_TRUE(test::waitForExit(install, kDeadlineMs));
     ASSERT_EQ(install.exitCode(), 0) << install.readAll().toStdString();
     const QString folder = prefix + "/lib/vux-gmouse";
     // The staged folder is ours to write, as /usr/lib/vux-gmouse is root's.

@@ -100,7 +100,7 @@ TEST_F(DeviceEndToEnd, FactoryProfileReachesTheMouseAndConfigIniAndUnplugEndsThe
         << sectionKeys(box.readFile("config.ini"), "Config1").join(' ').toStdString();
 
     mouse.send("unplug");
-    ASSERT_TRUE(program.waitForFinished(kDeadlineMs));
+    ASSERT_TRUE(vux::test::waitForExit(program, kDeadlineMs));
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), 0);
     // Removal is not the close sequence: no close notice was sent.
@@ -175,12 +175,13 @@ TEST_F(DeviceEndToEnd, DamagedConfigFilesReachTheMouseChecked) {
             },
             kDeadlineMs));
         mouse.send("unplug");
-        ASSERT_TRUE(program.waitForFinished(kDeadlineMs));
+        ASSERT_TRUE(vux::test::waitForExit(program, kDeadlineMs));
         const QByteArray config = box.readFile("config.ini");
         EXPECT_EQ(sectionsOf(config), c.sections);
         EXPECT_TRUE(sectionKeys(config, "Init").contains("CurConfig=1"));
-        if (!c.config)
+        if (!c.config) {
             EXPECT_EQ(sectionKeys(config, "Config1").first(), "K1=1");
+        }
     }
 }
 
@@ -193,7 +194,7 @@ TEST_F(DeviceEndToEnd, ALongFeatureLengthIsCutToTheReportBuffer) {
     EXPECT_EQ(bytes.size(), 256);
     EXPECT_EQ(bytes.mid(0, 4), (QStringList{"07", "10", "01", "01"}));
     mouse.send("unplug");
-    ASSERT_TRUE(program.waitForFinished(kDeadlineMs));
+    ASSERT_TRUE(vux::test::waitForExit(program, kDeadlineMs));
     EXPECT_EQ(program.exitCode(), 0);
 }
 
@@ -210,7 +211,7 @@ TEST_F(DeviceEndToEnd, WithoutItsWriteChannelTheMouseIsConnectedButHearsNothing)
     EXPECT_EQ(program.state(), QProcess::Running);
     // Its removal is the removal of the path the search ended on.
     mouse.send("unplug");
-    ASSERT_TRUE(program.waitForFinished(kDeadlineMs));
+    ASSERT_TRUE(vux::test::waitForExit(program, kDeadlineMs));
     EXPECT_EQ(program.exitCode(), 0);
     EXPECT_TRUE(mouse.features().isEmpty());
 }
@@ -223,7 +224,7 @@ TEST_F(DeviceEndToEnd, AMouseThatAppearsDuringThePlugInMessageIsNotTaken) {
     // there, that is the loop of the plug-in message.
     auto roundTrip = [&] {
         QProcess& second = box.start({}, environment());
-        ASSERT_TRUE(second.waitForFinished(kDeadlineMs));
+        ASSERT_TRUE(vux::test::waitForExit(second, kDeadlineMs));
         EXPECT_EQ(second.exitCode(), 0);
     };
     roundTrip();

@@ -58,7 +58,7 @@ protected:
     void roundTrip() {
         settleUdev();
         QProcess& second = box.start({}, environment());
-        ASSERT_TRUE(second.waitForFinished(kDeadlineMs));
+        ASSERT_TRUE(vux::test::waitForExit(second, kDeadlineMs));
         EXPECT_EQ(second.exitCode(), 0);
     }
 
@@ -84,7 +84,7 @@ TEST_P(ProgramWithKernelMouse, StartUpReportsAcknowledgementPressAndUnplug) {
     EXPECT_EQ(mouse.features().at(11), featureLine("07 09 01 a0"));
 
     mouse.send("unplug");
-    ASSERT_TRUE(program.waitForFinished(kDeadlineMs));
+    ASSERT_TRUE(vux::test::waitForExit(program, kDeadlineMs));
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), 0);
     EXPECT_EQ(mouse.features().size(), 12);
@@ -114,7 +114,7 @@ TEST_P(ProgramWithKernelMouse, OnlyTheMousePresentAtStartIsTaken) {
     ASSERT_TRUE(first.waitForFeatures(12));
     EXPECT_EQ(first.features().at(11), featureLine("07 09 01 a0"));
     first.send("unplug");
-    ASSERT_TRUE(program.waitForFinished(kDeadlineMs));
+    ASSERT_TRUE(vux::test::waitForExit(program, kDeadlineMs));
     EXPECT_EQ(program.exitCode(), 0);
 }
 

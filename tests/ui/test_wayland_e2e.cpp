@@ -552,7 +552,7 @@ TEST_F(WaylandSway, WithoutATrayTheWindowStaysReachableAndASecondStartShowsIt) {
         [&] { return !findView([](const View& v) { return v.title == kTitle; }); }, kDeadlineMs))
         << "the window is still in sight";
     QProcess& second = startProgram();
-    ASSERT_TRUE(second.waitForFinished(kDeadlineMs));
+    ASSERT_TRUE(test::waitForExit(second, kDeadlineMs));
     EXPECT_EQ(second.exitCode(), 0);
     EXPECT_TRUE(waitForView(kTitle)) << "the second start did not bring the window back";
     EXPECT_EQ(program->state(), QProcess::Running);
