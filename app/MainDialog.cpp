@@ -135,6 +135,13 @@ void CVUX_GMouseDlg::paintEvent(QPaintEvent*) {
     const WindowShape& shape = view_->shape();
     paintThroughShape(painter, *this, shape.shaped() ? shape.window : QRegion());
     view_->paint(painter);
+    if (trayMenuOnceDrawn_) {
+        trayMenuOnceDrawn_ = false;
+        // Queued: the picture reaches the compositor when this returns.
+        QMetaObject::invokeMethod(
+            this, [this] { menus_.trayMenu.popup()->popup(mapToGlobal(rect().center())); },
+            Qt::QueuedConnection);
+    }
 }
 
 void CVUX_GMouseDlg::mousePressEvent(QMouseEvent* event) {
@@ -233,6 +240,16 @@ void CVUX_GMouseDlg::loadMenus(bool english) {
 }
 
 void CVUX_GMouseDlg::showTrayMenu(QPoint at) {
+    if (onWayland() && !isVisible()) {
+        // A Wayland pop-up opens from a window on screen, and where the panel
+        // is, is not the program's to know: the window comes back, as the
+        // menu's show item would bring it, and the menu opens over it once
+        // the window is drawn.
+        trayMenuOnceDrawn_ = true;
+        removeTrayIcon();
+        restoreWindow();
+        return;
+    }
     // Its top-left corner at the click; popup() keeps it inside the screen.
     menus_.trayMenu.popup()->popup(at);
 }

@@ -144,6 +144,8 @@ private:
     TrayIcon tray_;
     bool closed_ = false;
     bool noTrayTold_ = false;
+    // The tray menu opens over the window once it is drawn again (Wayland).
+    bool trayMenuOnceDrawn_ = false;
 };
 
 } // namespace vux

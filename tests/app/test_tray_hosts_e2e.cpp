@@ -3,8 +3,8 @@
 // a StatusNotifierItem panel on a private session bus (a fake watcher; the
 // test itself plays the panel). The window's state is read by an independent
 // client (xprop), as the window manager and the desktop see it.
-#include "tests/support/PrivateBus.h"
 #include "tests/support/ProgramX11Test.h"
+#include "tests/support/StatusNotifierWatcher.h"
 #include "ui/VuxMenu.h"
 
 #include <QDBusArgument>
@@ -190,32 +190,6 @@ TEST_F(OpenboxTray, EveryRightClickOpensTheMenuAlsoAfterEscape) {
     expectClosedWithNotice(from);
 }
 
-// A StatusNotifierWatcher with a host: takes the items' registrations.
-class FakeWatcher : public QObject {
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.kde.StatusNotifierWatcher")
-    Q_PROPERTY(bool IsStatusNotifierHostRegistered READ hostRegistered)
-    Q_PROPERTY(int ProtocolVersion READ protocolVersion)
-    Q_PROPERTY(QStringList RegisteredStatusNotifierItems READ items)
-public:
-    bool hostRegistered() const { return true; }
-    int protocolVersion() const { return 0; }
-    QStringList items() const {
-        std::lock_guard lock(itemsLock_);
-        return items_;
-    }
-public slots:
-    void RegisterStatusNotifierItem(const QString& service) {
-        std::lock_guard lock(itemsLock_);
-        items_ << service;
-    }
-    void RegisterStatusNotifierHost(const QString&) {}
-
-private:
-    mutable std::mutex itemsLock_;
-    QStringList items_;
-};
-
 // The labels of the top-level items of a com.canonical.dbusmenu layout.
 QStringList menuLabels(const QDBusMessage& reply, QList<int>* ids) {
     QStringList labels;
@@ -249,35 +223,20 @@ QStringList menuLabels(const QDBusMessage& reply, QList<int>* ids) {
 class StatusNotifierTray : public TrayHostTest {
 protected:
     test::PrivateBus bus;
-    FakeWatcher watcher;
-    QThread watcherThread;
+    test::StatusNotifierWatcher watcher;
     QDBusConnection panel{QString()};
 
     void SetUp() override {
         ASSERT_TRUE(bus.running()) << "no dbus-daemon";
-        // The watcher answers on a thread of its own, whatever the test waits on.
-        watcher.moveToThread(&watcherThread);
-        watcherThread.start();
-        QDBusConnection service = bus.connect();
-        ASSERT_TRUE(service.registerService("org.kde.StatusNotifierWatcher"));
-        ASSERT_TRUE(service.registerObject("/StatusNotifierWatcher", &watcher,
-                                           QDBusConnection::ExportAllSlots |
-                                               QDBusConnection::ExportAllProperties));
+        ASSERT_TRUE(watcher.serve(bus));
         panel = bus.connect();
         ASSERT_NO_FATAL_FAILURE(makeSandbox());
         ASSERT_NO_FATAL_FAILURE(startProgram(bus.address()));
     }
-    void TearDown() override {
-        watcherThread.quit();
-        watcherThread.wait();
-        ProgramX11Test::TearDown();
-    }
 
     QDBusMessage call(const QString& service, const QString& path, const QString& interface,
                       const QString& method, const QVariantList& args) {
-        QDBusMessage m = QDBusMessage::createMethodCall(service, path, interface, method);
-        m.setArguments(args);
-        return panel.call(m, QDBus::Block, kDeadlineMs);
+        return test::callFromPanel(panel, service, path, interface, method, args, kDeadlineMs);
     }
 };
 
@@ -330,5 +289,3 @@ TEST_F(StatusNotifierTray, ExportsTheMenuActivateShowsAndContextMenuOpensTheSkin
 
 } // namespace
 } // namespace vux
-
-#include "test_tray_hosts_e2e.moc"

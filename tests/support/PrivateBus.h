@@ -5,9 +5,11 @@
 
 #include <QDBusConnection>
 #include <QEventLoop>
+#include <QFile>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <atomic>
@@ -17,10 +19,30 @@ namespace vux::test {
 
 class PrivateBus {
 public:
-    PrivateBus() {
-        daemon_.start(QStringLiteral("dbus-daemon"),
-                      {QStringLiteral("--session"), QStringLiteral("--nofork"),
-                       QStringLiteral("--print-address")});
+    // Who may connect: the user of the test, or every user (for programs the
+    // test runs as another user).
+    enum class Users { Owner, Everyone };
+
+    explicit PrivateBus(Users users = Users::Owner) {
+        QStringList args{QStringLiteral("--nofork"), QStringLiteral("--print-address")};
+        if (users == Users::Owner) {
+            args << QStringLiteral("--session");
+        } else {
+            // The session bus's rules, open to every user; an abstract socket
+            // carries no file permissions.
+            QFile config(configFolder_.filePath(QStringLiteral("bus.conf")));
+            if (!config.open(QIODevice::WriteOnly) ||
+                config.write("<busconfig><type>session</type>"
+                             "<listen>unix:tmpdir=/tmp</listen><auth>EXTERNAL</auth>"
+                             "<policy context=\"default\"><allow user=\"*\"/>"
+                             "<allow send_destination=\"*\" eavesdrop=\"true\"/>"
+                             "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy>"
+                             "</busconfig>\n") < 0)
+                return;
+            config.close();
+            args << QStringLiteral("--config-file=") + config.fileName();
+        }
+        daemon_.start(QStringLiteral("dbus-daemon"), args);
         if (!daemon_.waitForStarted(10000))
             return;
         while (address_.isEmpty() && daemon_.state() == QProcess::Running &&
@@ -68,6 +90,7 @@ public:
     }
 
 private:
+    QTemporaryDir configFolder_;
     QProcess daemon_;
     QString address_;
     QStringList connections_;

@@ -8,6 +8,7 @@
 #include "tests/support/OtherUser.h"
 #include "tests/support/ProcessLines.h"
 #include "tests/support/ProgramSandbox.h"
+#include "tests/support/StatusNotifierWatcher.h"
 #include "ui/SkinLayout.h"
 
 #include <QDir>
@@ -300,12 +301,13 @@ protected:
         env.insert("LANG", "C.UTF-8");
         return env;
     }
-    QProcess& startProgram() {
+    QProcess& startProgram(const QProcessEnvironment& env) {
         QProcess& p = process();
         p.setProcessChannelMode(QProcess::ForwardedChannels);
-        startAsUser(p, box->programPath(), {}, programEnvironment());
+        startAsUser(p, box->programPath(), {}, env);
         return p;
     }
+    QProcess& startProgram() { return startProgram(programEnvironment()); }
 
     std::optional<View> findView(const std::function<bool(const View&)>& pred) const {
         for (const View& v : session_->views())
@@ -556,6 +558,58 @@ TEST_F(WaylandSway, WithoutATrayTheWindowStaysReachableAndASecondStartShowsIt) {
     EXPECT_EQ(second.exitCode(), 0);
     EXPECT_TRUE(waitForView(kTitle)) << "the second start did not bring the window back";
     EXPECT_EQ(program->state(), QProcess::Running);
+}
+
+// A panel that draws no menu of its own (swaybar) asks for the program's. A
+// pop-up needs a window on screen: the hidden window comes back, and the menu
+// opens over it as its pop-up, not as a window of its own.
+TEST_F(WaylandSway, APanelsMenuRequestBringsTheWindowBackWithTheMenuOverIt) {
+    test::PrivateBus bus(test::PrivateBus::Users::Everyone);
+    ASSERT_TRUE(bus.running()) << "no dbus-daemon";
+    test::StatusNotifierWatcher watcher;
+    ASSERT_TRUE(watcher.serve(bus));
+    QDBusConnection panel = bus.connect();
+    // The program again, now in a session with a panel.
+    program->kill();
+    ASSERT_TRUE(test::waitForExit(*program, kDeadlineMs));
+    QProcessEnvironment env = programEnvironment();
+    env.insert("DBUS_SESSION_BUS_ADDRESS", bus.address());
+    program = &startProgram(env);
+    ASSERT_TRUE(test::waitFor(
+        [&] {
+            const auto v = findView([](const View& v) { return v.title == kTitle; });
+            return v && (window = *v, true) &&
+                   session_->screenshot().pixel(window.rect.center()) != kDesktop;
+        },
+        kDeadlineMs));
+    const QImage windowAlone = session_->screenshot();
+
+    clickRow(layout.mainRects[13]); // to the tray
+    ASSERT_TRUE(test::waitFor([&] { return !watcher.items().isEmpty(); }, kDeadlineMs))
+        << "the item did not register";
+    ASSERT_TRUE(test::waitFor(
+        [&] { return !findView([](const View& v) { return v.title == kTitle; }); }, kDeadlineMs))
+        << "the window stays";
+
+    const QDBusMessage asked =
+        test::callFromPanel(panel, watcher.items().back(), QStringLiteral("/StatusNotifierItem"),
+                            QStringLiteral("org.kde.StatusNotifierItem"),
+                            QStringLiteral("ContextMenu"), {100, 100}, kDeadlineMs);
+    ASSERT_NE(asked.type(), QDBusMessage::ErrorMessage) << asked.errorMessage().toStdString();
+    const std::optional<View> back = waitForView(kTitle);
+    ASSERT_TRUE(back) << "the window did not come back";
+    // Sway centres a floating window it maps again, where it was.
+    ASSERT_EQ(back->rect, window.rect);
+    // The menu's rows below and right of the window's middle.
+    const QRect menuArea(window.rect.center() + QPoint(4, 4), QSize(40, 20));
+    EXPECT_TRUE(waitForChange(windowAlone, menuArea, menuArea.width() * menuArea.height() / 4))
+        << "no menu over the window";
+    save("tray_menu", session_->screenshot());
+    EXPECT_FALSE(findView([](const View& v) { return v.title != kTitle; }))
+        << "the menu is a window of its own";
+    EXPECT_TRUE(typeUntil({"Escape"}, [&] {
+        return changedPixels(windowAlone, session_->screenshot(), menuArea) == 0;
+    })) << "the menu stayed";
 }
 
 } // namespace
