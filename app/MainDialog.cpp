@@ -69,10 +69,7 @@ CVUX_GMouseDlg::CVUX_GMouseDlg(AppState& state, std::function<bool()> trayHostAv
     prepareShapedWindow(*this);
     setMouseTracking(true);
     setWindowIcon(appIcon());
-    tray_.onShowRequest = [this] {
-        removeTrayIcon();
-        restoreWindow();
-    };
+    tray_.onShowRequest = [this] { showFromTray(); };
     tray_.onMenuRequest = [this](QPoint at) { showTrayMenu(at); };
     tray_.onCommand = [this](int id) { trayCommand(id); };
     // The skinned tray menu belongs to the window, also while the window is
@@ -214,11 +211,16 @@ void CVUX_GMouseDlg::removeTrayIcon() {
     tray_.remove();
 }
 
+void CVUX_GMouseDlg::showFromTray() {
+    // The icon is there only while the window is hidden.
+    removeTrayIcon();
+    restoreWindow();
+}
+
 void CVUX_GMouseDlg::trayCommand(int id) {
     switch (trayCommandOf(id)) {
     case TrayCommand::Show:
-        restoreWindow();
-        removeTrayIcon();
+        showFromTray();
         break;
     case TrayCommand::Exit:
         closeProgram();
@@ -246,8 +248,7 @@ void CVUX_GMouseDlg::showTrayMenu(QPoint at) {
         // menu's show item would bring it, and the menu opens over it once
         // the window is drawn.
         trayMenuOnceDrawn_ = true;
-        removeTrayIcon();
-        restoreWindow();
+        showFromTray();
         return;
     }
     // Its top-left corner at the click; popup() keeps it inside the screen.

@@ -66,6 +66,8 @@ public:
     // Shown again as a new map in the normal state, where it was, raised and
     // active: from the tray, minimised or behind other windows.
     void restoreWindow();
+    // The window back and the tray icon gone.
+    void showFromTray();
 
     // Hidden in the tray. Where no tray host exists the user is told once, and
     // the window is minimised where the desktop can bring it back, else kept.
